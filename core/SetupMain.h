@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "model/Messages.h"
+#include "model/SetupContext.h"
+#include "model/SetupState.h"
+#include "model/WindowModel.h"
+#include "platform/Platform.h"
+
+namespace dovani::core {
+
+struct WindowsVersionInfo {
+    int major = 0;
+    int minor = 0;
+    int servicePack = 0;
+    bool server = false;
+    bool is64Bit = false;
+    bool embedded = false;
+};
+
+// The installer's one window: the setup state, the window model and every operation of a run.
+// The composition root creates it, attaches a view to Window(), and drives it:
+//   FormCreate(); if (!Terminated()) { Window().Show(); FormShow(); <message loop> } FormDestroy();
+class TSetupMainForm {
+public:
+    explicit TSetupMainForm(platform::Platform& os);
+    TSetupMainForm(const TSetupMainForm&) = delete;
+    TSetupMainForm& operator=(const TSetupMainForm&) = delete;
+
+    model::WindowModel& Window() { return window_; }
+    model::SetupState& State() { return state_; }
+    model::SetupContext& Context() { return context_; }
+    // The program is ending: no further start-up step runs and the message loop ends.
+    bool Terminated() const { return terminated_; }
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void FormDestroy();
+    void CloseButtonClick();
+
+    WindowsVersionInfo GetWindowsVersion();
+
+    void ShowInformation(const std::wstring& text) { messages_.ShowInformation(text); }
+    void ShowError(const std::wstring& text) { messages_.ShowError(text); }
+    bool ShowConfirmation(const std::wstring& text) { return messages_.ShowConfirmation(text); }
+    void ShowProgress(const std::wstring& text) { messages_.ShowProgress(text); }
+
+private:
+    void Terminate() { terminated_ = true; }
+    void ReadSystemFolders();
+    bool CheckWindowsVersion(const WindowsVersionInfo& version);
+    bool RunUninstallMode();
+    void FillControls();
+    void ReadSevenZipSetupFile();
+    void OnClick(ControlId id);
+
+    platform::Platform& os_;
+    model::SetupState state_;
+    model::WindowModel window_;
+    model::Messages messages_;
+    model::SetupContext context_;
+    bool terminated_ = false;
+};
+
+}  // namespace dovani::core

@@ -1,0 +1,228 @@
+#include "model/WindowModel.h"
+
+#include <stdexcept>
+
+namespace dovani::model {
+
+namespace {
+
+const Colour kLabelGrey = Colour::Rgb(238, 238, 238);
+
+Control Make(ControlId id, const wchar_t* name, ControlKind kind, int parent, int left, int top,
+             int width, int height) {
+    Control c;
+    c.id = id;
+    c.name = name;
+    c.kind = kind;
+    c.parent = parent;
+    c.left = left;
+    c.top = top;
+    c.width = width;
+    c.height = height;
+    return c;
+}
+
+Control SelectionLabel(ControlId id, const wchar_t* name, int left, int top) {
+    Control c = Make(id, name, ControlKind::Label, core::MainPanel, left, top, 0, 13);
+    c.textColour = kLabelGrey;
+    return c;
+}
+
+Control List(ControlId id, const wchar_t* name, int left, int top, int width, int rows) {
+    Control c = Make(id, name, ControlKind::ComboBox, core::MainPanel, left, top, width, 21);
+    c.dropDownCount = rows;
+    c.textColour = Colour::Rgb(0, 0, 0);
+    return c;
+}
+
+}  // namespace
+
+WindowModel::WindowModel() {
+    using enum ControlKind;
+    Add(Make(core::TitleImage, L"TitleImage", Image, 0, 0, 0, 614, 110));
+    Control version = Make(core::VersionLabel, L"VersionLabel", Label, 0, 525, 87, 0, 13);
+    version.textColour = Colour::Rgb(0, 83, 166);
+    version.background = Colour::Rgb(10, 116, 222);
+    Add(version);
+    Control setup = Make(core::SetupButton, L"SetupButton", Button, 0, 406, 370, 90, 28);
+    setup.caption = L"설치";
+    Add(setup);
+    Control close = Make(core::CloseButton, L"CloseButton", Button, 0, 506, 370, 90, 28);
+    close.caption = L"닫기";
+    Add(close);
+    Add(Make(core::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
+
+    Add(Make(core::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, core::MainPanel, 25, 17, 17, 17));
+    Add(SelectionLabel(core::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
+    Add(Make(core::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, core::MainPanel, 25, 47, 17, 17));
+    Add(SelectionLabel(core::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
+    Add(Make(core::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, core::MainPanel, 25, 77, 17, 17));
+    Add(SelectionLabel(core::VANModuleLabel, L"VANModuleLabel", 50, 79));
+    Add(List(core::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
+    Add(List(core::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
+    Add(Make(core::ProgramBevel, L"ProgramBevel", Bevel, core::MainPanel, 20, 115, 585, 2));
+    Add(Make(core::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, core::MainPanel, 25, 137, 17, 17));
+    Add(SelectionLabel(core::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
+    Add(List(core::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
+    Add(Make(core::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, core::MainPanel, 25, 167, 17, 17));
+    Add(SelectionLabel(core::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
+    Add(Make(core::SQLBevel, L"SQLBevel", Bevel, core::MainPanel, 20, 200, 585, 2));
+    Control folderLabel = SelectionLabel(core::SetupFolderLabel, L"SetupFolderLabel", 50, 223);
+    folderLabel.caption = L"설치 폴더";
+    Add(folderLabel);
+    Add(Make(core::SetupFolderEdit, L"SetupFolderEdit", Edit, core::MainPanel, 125, 220, 450, 21));
+    Control browse = Make(core::SetupFolderButton, L"SetupFolderButton", Button, core::MainPanel, 575, 219, 22, 23);
+    browse.caption = L"…";
+    browse.fontHeight = 9;
+    browse.tabStop = false;
+    Add(browse);
+
+    Control progress = Make(core::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
+    progress.visible = false;
+    Add(progress);
+    Control shape = Make(core::ProgressShape, L"ProgressShape", Shape, core::ProgressPanel, 0, 0, 420, 115);
+    shape.fill = Colour::Rgb(110, 110, 110);
+    shape.border = Colour::Rgb(87, 87, 87);
+    shape.borderWidth = 2;
+    Add(shape);
+    Control title = Make(core::ProgressTitleLabel, L"ProgressTitleLabel", Label, core::ProgressPanel, 25, 22, 0, 13);
+    title.caption = L"설치 중입니다...";
+    title.textColour = Colour::Rgb(255, 255, 128);
+    Add(title);
+    Control line = Make(core::ProgressLabel, L"ProgressLabel", Label, core::ProgressPanel, 25, 58, 370, 11);
+    line.autoSize = false;
+    line.fontHeight = 11;
+    Add(line);
+    Control bar = Make(core::ProgressBar, L"ProgressBar", ProgressBar, core::ProgressPanel, 25, 76, 370, 18);
+    bar.visible = false;
+    Add(bar);
+}
+
+void WindowModel::Add(Control control) {
+    const int id = control.id;
+    controls_.emplace(id, std::move(control));
+}
+
+Control& WindowModel::At(ControlId id) {
+    auto it = controls_.find(id);
+    if (it == controls_.end()) throw std::out_of_range("unknown control");
+    return it->second;
+}
+
+const Control& WindowModel::operator[](ControlId id) const {
+    auto it = controls_.find(id);
+    if (it == controls_.end()) throw std::out_of_range("unknown control");
+    return it->second;
+}
+
+void WindowModel::Changed(ControlId id) {
+    if (observer_) observer_->ControlChanged(id);
+}
+
+void WindowModel::SetCaption(ControlId id, const std::wstring& text) {
+    At(id).caption = text;
+    Changed(id);
+}
+
+void WindowModel::SetEnabled(ControlId id, bool enabled) {
+    At(id).enabled = enabled;
+    Changed(id);
+}
+
+void WindowModel::SetVisible(ControlId id, bool visible) {
+    At(id).visible = visible;
+    Changed(id);
+}
+
+void WindowModel::SetTop(ControlId id, int top) {
+    At(id).top = top;
+    Changed(id);
+}
+
+void WindowModel::SetTextColour(ControlId id, Colour colour) {
+    At(id).textColour = colour;
+    Changed(id);
+}
+
+void WindowModel::SetChecked(ControlId id, bool checked) {
+    Control& c = At(id);
+    if (c.checked == checked) return;
+    c.checked = checked;
+    Changed(id);
+    if (onCheckChanged_) onCheckChanged_(id);
+}
+
+void WindowModel::SetItems(ControlId id, std::vector<std::wstring> items) {
+    Control& c = At(id);
+    c.items = std::move(items);
+    c.itemIndex = -1;
+    Changed(id);
+}
+
+void WindowModel::SetItemIndex(ControlId id, int index) {
+    Control& c = At(id);
+    c.itemIndex = (index >= 0 && index < static_cast<int>(c.items.size())) ? index : -1;
+    Changed(id);
+}
+
+void WindowModel::SetProgress(ControlId id, int position, int maximum) {
+    Control& c = At(id);
+    c.position = position;
+    c.maximum = maximum;
+    Changed(id);
+}
+
+void WindowModel::SetFormCaption(const std::wstring& caption) {
+    form_.caption = caption;
+    if (observer_) observer_->FormChanged();
+}
+
+void WindowModel::SetCursor(Cursor cursor) {
+    form_.cursor = cursor;
+    if (observer_) observer_->FormChanged();
+}
+
+void WindowModel::SetSystemMenu(bool enabled) {
+    form_.systemMenu = enabled;
+    if (observer_) observer_->FormChanged();
+}
+
+void WindowModel::RepaintNow(ControlId id) {
+    if (observer_) observer_->RepaintNow(id);
+}
+
+void WindowModel::Show() {
+    form_.shown = true;
+    if (observer_) observer_->ShowRequested();
+}
+
+void WindowModel::Close() {
+    if (form_.closed) return;
+    form_.closed = true;
+    if (onClose_) onClose_();
+    if (observer_) observer_->CloseRequested();
+}
+
+void WindowModel::UserClick(ControlId id) {
+    const Control& c = At(id);
+    if (!c.enabled || !c.visible) return;
+    if (c.kind == ControlKind::CheckBox) {
+        SetChecked(id, !c.checked);
+        return;
+    }
+    if (onClick_) onClick_(id);
+}
+
+void WindowModel::UserSelect(ControlId id, int index) {
+    const Control& c = At(id);
+    if (!c.enabled) return;
+    SetItemIndex(id, index);
+    if (onSelect_) onSelect_(id);
+}
+
+void WindowModel::UserEditText(ControlId id, const std::wstring& text) {
+    At(id).caption = text;
+    Changed(id);
+}
+
+}  // namespace dovani::model

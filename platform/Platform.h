@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/MessagePump.h"
+#include "platform/Registry.h"
+#include "platform/SystemInfo.h"
+
+namespace dovani::platform {
+
+// Every port the logic may call, handed down from the composition root (the Win32 entry point
+// or a test's simulated PC). The referenced objects outlive the logic that uses them.
+struct Platform {
+    SystemInfo& system;
+    FileSystem& files;
+    Registry& registry;
+    Dialogs& dialogs;
+    MessagePump& pump;
+};
+
+}  // namespace dovani::platform

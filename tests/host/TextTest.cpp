@@ -1,0 +1,35 @@
+#include "model/Text.h"
+
+#include <gtest/gtest.h>
+
+namespace dovani::model {
+namespace {
+
+TEST(IncludeBackslash, AppendsOnlyWhenMissing) {
+    const struct {
+        std::wstring in, out;
+    } cases[] = {
+        {L"", L""}, {L"C:", L"C:\\"}, {L"C:\\Temp\\", L"C:\\Temp\\"}, {L"C:/Temp/", L"C:/Temp/\\"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IncludeBackslash(c.in), c.out) << c.in;
+}
+
+TEST(ParseInteger, FollowsTheLengthAndFormatRules) {
+    const struct {
+        std::wstring in;
+        int out;
+    } cases[] = {
+        {L"07", 7},   {L" ", 0},  {L"x", 0},          {L"", 0},          {L"-1", -1},
+        {L"123456789", 123456789}, {L"1234567890", 0}, {L"12a", 0}, {L"-", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.in), c.out) << c.in;
+}
+
+TEST(Format, FillsPlaceholdersInOrder) {
+    EXPECT_EQ(Format(L"DovaniPOS %s Setup", {L"Shop"}), L"DovaniPOS Shop Setup");
+    EXPECT_EQ(Format(L"%s-%s", {L"a", L"b"}), L"a-b");
+    EXPECT_EQ(Format(L"100%", {}), L"100%");
+}
+
+}  // namespace
+}  // namespace dovani::model

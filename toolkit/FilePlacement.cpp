@@ -1,0 +1,68 @@
+#include "toolkit/FilePlacement.h"
+
+#include "model/Text.h"
+
+namespace dovani::toolkit {
+
+namespace {
+
+const wchar_t* const kFileBusyQuestion =
+    L"'%s' 파일이 실행 중이거나 열려있어 설치할 수 없습니다.\r설치를 계속 하려면 해당 프로그램을 종료하고 "
+    L"'예'를 누르십시오.\r'아니요'를 누르면 설치가 중단됩니다.";
+const wchar_t* const kCreateFolderError = L"%s 폴더를 만들 수 없습니다.\r";
+
+bool IsLockedWindowsLibrary(const model::SetupState& state, const std::wstring& destFile) {
+    const std::wstring lower = model::LowerCase(destFile);
+    const bool library = model::Contains(lower, L".ocx") || model::Contains(lower, L".dll");
+    return library && model::Contains(lower, model::LowerCase(state.WindowsFolder));
+}
+
+bool IsJunction(platform::FileSystem& files, const std::wstring& path) {
+    const auto attributes = files.Attributes(path);
+    const auto junction = platform::attr::ReparsePoint | platform::attr::Directory;
+    return attributes && (*attributes & junction) == junction;
+}
+
+}  // namespace
+
+bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path) {
+    if (os.files.DeleteFile(path)) return true;
+    const auto firstError = os.system.LastError();
+    if (IsJunction(os.files, path) && os.files.RemoveDirectory(path)) return true;
+    os.system.SetLastError(firstError);
+    return false;
+}
+
+bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, const std::wstring& destFile) {
+    while (ctx.os.files.FileExists(destFile) || IsJunction(ctx.os.files, destFile)) {
+        if (DeleteFileOrJunction(ctx.os, destFile)) break;
+        if (IsLockedWindowsLibrary(ctx.state, destFile)) return true;
+        const auto question = model::Format(kFileBusyQuestion, {model::ExtractFileName(destFile)});
+        if (!ctx.messages.ShowConfirmation(question)) return false;
+    }
+    return ctx.os.files.CopyFile(sourceFile, destFile, false);
+}
+
+bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName) {
+    if (!folder.empty() && ctx.os.files.DirectoryExists(folder)) return true;
+    if (folder.empty() || !ctx.os.files.CreateDirectories(folder)) {
+        if (folder.empty()) ctx.os.system.SetLastError(3);  // ERROR_PATH_NOT_FOUND
+        if (!displayName.empty()) {
+            const auto code = ctx.os.system.LastError();
+            ctx.messages.ShowError(model::Format(kCreateFolderError, {displayName}) +
+                                   ctx.os.system.SystemMessage(code));
+        }
+        return false;
+    }
+    return true;
+}
+
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder) {
+    std::wstring path = model::IncludeBackslash(folder);
+    if (!wholeFolder) path += L"*.*";
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    if (path.empty()) return false;
+    return ctx.os.files.ShellDelete(path) == 0;
+}
+
+}  // namespace dovani::toolkit

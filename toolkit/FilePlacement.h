@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "model/SetupContext.h"
+
+namespace dovani::toolkit {
+
+// Copies a downloaded file over its destination; asks the user to close a program that holds the
+// destination. A locked library or control inside the Windows folder is left in place.
+bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, const std::wstring& destFile);
+
+// Creates a folder with its parents; on failure names the component in an error box unless
+// displayName is empty.
+bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName);
+
+// Deletes a folder with everything in it, or only everything in it, through the shell.
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder);
+
+// Deletes a file; a directory junction at the path is removed as a folder. On failure the first
+// error code stays the last error.
+bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path);
+
+}  // namespace dovani::toolkit
