@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
+#include "platform/Processes.h"
 #include "platform/Registry.h"
 #include "platform/SystemInfo.h"
 
@@ -16,6 +17,7 @@ struct Platform {
     Registry& registry;
     Dialogs& dialogs;
     MessagePump& pump;
+    Processes& processes;
 };
 
 }  // namespace dovani::platform
