@@ -35,6 +35,11 @@ public:
                                                    const std::wstring& name) = 0;
     virtual std::optional<std::string> ReadBinary(RootKey root, const std::wstring& key,
                                                   const std::wstring& name) = 0;
+    // REG_MULTI_SZ: its strings in order. (Adapters that cannot read the type report it missing.)
+    virtual std::optional<std::vector<std::wstring>> ReadMultiString(RootKey, const std::wstring&,
+                                                                     const std::wstring&) {
+        return std::nullopt;
+    }
 
     // Writes create the key when it is missing.
     virtual bool WriteString(RootKey root, const std::wstring& key, const std::wstring& name,
