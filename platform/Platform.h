@@ -2,9 +2,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/HttpClient.h"
 #include "platform/MessagePump.h"
 #include "platform/Processes.h"
 #include "platform/Registry.h"
+#include "platform/SignatureVerifier.h"
 #include "platform/SystemInfo.h"
 
 namespace dovani::platform {
@@ -18,6 +20,8 @@ struct Platform {
     Dialogs& dialogs;
     MessagePump& pump;
     Processes& processes;
+    HttpClient& http;
+    SignatureVerifier& signatures;
 };
 
 }  // namespace dovani::platform
