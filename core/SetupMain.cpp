@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/InstallDriver.h"
+#include "core/Selection.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupConst.h"
 #include "model/Text.h"
@@ -37,10 +39,21 @@ TSetupMainForm::TSetupMainForm(platform::Platform& os)
     : os_(os), messages_(os.dialogs, window_), context_{os_, state_, window_, messages_} {
     window_.OnClose([this] { FormClose(); });
     window_.OnClick([this](ControlId id) { OnClick(id); });
+    window_.OnCheckChanged([this](ControlId id) { CheckBoxClick(context_, id); });
+    window_.OnSelect([this](ControlId id) { CheckBoxClick(context_, id); });
 }
 
 void TSetupMainForm::OnClick(ControlId id) {
-    if (id == CloseButton) CloseButtonClick();
+    switch (id) {
+        case CloseButton: return CloseButtonClick();
+        case SetupButton: return SetupButtonClick();
+        case SetupFolderButton: return SetupFolderButtonClick(context_);
+        default: return CheckBoxLabelClick(context_, id);
+    }
+}
+
+void TSetupMainForm::SetupButtonClick() {
+    core::SetupButtonClick(context_, StandardInstallChain(context_));
 }
 
 void TSetupMainForm::FormCreate() {
@@ -122,7 +135,9 @@ void TSetupMainForm::FormShow() {
     const auto& panel = window_[ProgressPanel];
     window_.SetTop(ProgressPanel, (window_.Form().clientHeight - panel.height) / 2 + 10);
     FillControls();
+    state_.SoftXpandFolder = GetSoftXpandFolder(context_);
     ReadSevenZipSetupFile();
+    FindInstalledFolder(context_);
 }
 
 void TSetupMainForm::FillControls() {
@@ -155,6 +170,8 @@ void TSetupMainForm::FormDestroy() {
     toolkit::DeleteFolder(context_, state_.SourceFolder, true);
 }
 
-void TSetupMainForm::CloseButtonClick() { window_.Close(); }
+void TSetupMainForm::CloseButtonClick() {
+    if (window_[CloseButton].enabled) window_.Close();
+}
 
 }  // namespace dovani::core

@@ -39,6 +39,8 @@ public:
     void FormClose();
     void FormDestroy();
     void CloseButtonClick();
+    // The installation driver; also called by the start-up when it resumes a saved selection.
+    void SetupButtonClick();
 
     WindowsVersionInfo GetWindowsVersion();
 

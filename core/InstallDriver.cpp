@@ -1,0 +1,151 @@
+#include "core/InstallDriver.h"
+
+#include "core/Selection.h"
+#include "core/SetupCommonConst.h"
+#include "model/Text.h"
+#include "platform/PlatformError.h"
+#include "toolkit/FilePlacement.h"
+
+namespace dovani::core {
+
+namespace {
+
+const wchar_t* const kFolderMissing = L"%s를 지정하십시오.";
+const wchar_t* const kChangeEarlierFolder =
+    L"%s 프로그램이 다음 폴더에 설치되어 있었습니다.\r(%s)\r\r%s를 변경하시겠습니까?";
+const wchar_t* const kRestartNotice =
+    L"'%s' 설치에 필요한\r'Microsoft Windows PowerShell'을 설치하는 도중 시스템이 재부팅됩니다."
+    L"\r재부팅 후 설치 프로그램이 자동으로 실행되지 않으면 다시 실행하십시오.";
+const wchar_t* const kCompleted = L"%s 설치가 완료 되었습니다.";
+
+std::wstring ListText(const model::WindowModel& w, ControlId list) {
+    const auto& c = w[list];
+    if (c.itemIndex < 0 || c.itemIndex >= static_cast<int>(c.items.size())) return {};
+    return c.items[static_cast<std::size_t>(c.itemIndex)];
+}
+
+// Every tick changed here runs the selection rules again through the window model.
+void NormaliseSelection(model::WindowModel& w) {
+    if (IsSelected(w, VANModuleCheckBox) && w[VANModuleComboBox].itemIndex < 0) {
+        w.SetChecked(VANModuleCheckBox, false);
+        w.SetItemIndex(VANSecurityModuleComboBox, 0);
+    }
+    if (IsSelected(w, SQLEngineCheckBox) && w[SQLEngineComboBox].itemIndex < 0) {
+        w.SetChecked(SQLEngineCheckBox, false);
+    }
+    // Database files need an engine, selected or present; a new engine always gets them.
+    if (!w[SQLEngineCheckBox].checked && IsSelected(w, SQLDBFileCheckBox)) {
+        w.SetChecked(SQLDBFileCheckBox, false);
+    }
+    if (IsSelected(w, SQLEngineCheckBox) && !w[SQLDBFileCheckBox].checked) {
+        w.SetChecked(SQLDBFileCheckBox, true);
+    }
+}
+
+bool NeedsFolder(const model::WindowModel& w) {
+    return IsSelected(w, ProgramBackCheckBox) || IsSelected(w, ProgramPosCheckBox) ||
+           IsSelected(w, VANModuleCheckBox) || IsSelected(w, SQLDBFileCheckBox);
+}
+
+bool CheckFolder(model::SetupContext& ctx) {
+    auto& w = ctx.window;
+    const std::wstring folderName = w[SetupFolderLabel].caption;
+    if (w[SetupFolderEdit].caption.empty()) {
+        ctx.messages.ShowError(model::Format(kFolderMissing, {folderName}));
+        return false;
+    }
+    w.SetCaption(SetupFolderEdit, model::IncludeBackslash(w[SetupFolderEdit].caption));
+    const std::wstring& earlier = ctx.state.ProgramInstalledFolder;
+    if (!earlier.empty() && earlier != w[SetupFolderEdit].caption) {
+        const auto question =
+            model::Format(kChangeEarlierFolder, {ProductDisplayName, earlier, folderName});
+        if (!ctx.messages.ShowConfirmation(question)) {
+            w.SetCaption(SetupFolderEdit, earlier);
+            return false;
+        }
+    }
+    return toolkit::CreateFolder(ctx, w[SetupFolderEdit].caption, w[SetupButton].caption);
+}
+
+// SQL Server 2008 R2 needs PowerShell, whose installation restarts Windows.
+void AnnounceRestart(model::SetupContext& ctx) {
+    const auto& w = ctx.window;
+    if (ctx.state.PowerShellVersion != 0 || !IsSelected(w, SQLEngineCheckBox)) return;
+    if (w[SQLEngineComboBox].itemIndex != 0) return;
+    ctx.messages.ShowInformation(model::Format(kRestartNotice, {ListText(w, SQLEngineComboBox)}));
+}
+
+void LockWindow(model::WindowModel& w) {
+    w.SetCursor(model::Cursor::HourGlass);
+    w.SetSystemMenu(false);
+    w.SetEnabled(MainPanel, false);
+    w.SetEnabled(SetupButton, false);
+    w.SetEnabled(CloseButton, false);
+    w.SetVisible(ProgressPanel, true);
+}
+
+// The folder field and the install button wait for the next change of the selection.
+void UnlockWindow(model::WindowModel& w) {
+    w.SetEnabled(MainPanel, true);
+    w.SetEnabled(SetupFolderEdit, false);
+    w.SetEnabled(SetupButton, false);
+    w.SetEnabled(CloseButton, true);
+    w.SetSystemMenu(true);
+    w.SetCursor(model::Cursor::Default);
+    w.SetVisible(ProgressPanel, false);
+}
+
+// Gives the window back however the chain ends, also when an error passes through.
+class WindowLock {
+  public:
+    explicit WindowLock(model::WindowModel& w) : w_(w) { LockWindow(w_); }
+    WindowLock(const WindowLock&) = delete;
+    WindowLock& operator=(const WindowLock&) = delete;
+    ~WindowLock() { UnlockWindow(w_); }
+
+  private:
+    model::WindowModel& w_;
+};
+
+void RunLocked(model::SetupContext& ctx, const InstallChain& chain) {
+    WindowLock lock(ctx.window);
+    if (!RunInstallChain(chain)) return;
+    ctx.messages.ShowInformation(model::Format(kCompleted, {ProductDisplayName}));
+    ctx.window.Close();
+}
+
+// What the application shows for an error that no step caught.
+void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
+    ctx.os.dialogs.MessageBox(text, ApplicationTitle, platform::mb::Ok | platform::mb::IconError);
+}
+
+}  // namespace
+
+InstallChain StandardInstallChain(model::SetupContext& ctx) {
+    (void)ctx;
+    // Each step takes its place here, in this order:
+    // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
+    // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
+    // InstallExtraComponents, SetupEnvironment.
+    return {};
+}
+
+void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain) {
+    NormaliseSelection(ctx.window);
+    if (NeedsFolder(ctx.window) && !CheckFolder(ctx)) return;
+    AnnounceRestart(ctx);
+    try {
+        RunLocked(ctx, chain);
+    } catch (const platform::PlatformError& error) {
+        ShowDefaultErrorBox(ctx, error.Text());
+    }
+}
+
+bool RunInstallChain(const InstallChain& chain) {
+    for (const auto& step : chain) {
+        if (!step.run()) return false;
+    }
+    return true;
+}
+
+}  // namespace dovani::core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/SetupContext.h"
+
+namespace dovani::core {
+
+// One install step: decides by itself whether it has work, returns true when it has none or
+// succeeded, and false after reporting its own failure.
+struct InstallStep {
+    const wchar_t* name;
+    std::function<bool()> run;
+};
+
+using InstallChain = std::vector<InstallStep>;
+
+// The installation's steps in their fixed order.
+InstallChain StandardInstallChain(model::SetupContext& ctx);
+
+// The install button, and the automatic continuation after a restart: tidies the selection,
+// checks and creates the installation folder, locks the window, runs the chain until a step
+// fails, announces completion and closes the window, and always gives the window back.
+void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain);
+
+// Runs the steps in order; false at the first that fails, and no later step is called.
+bool RunInstallChain(const InstallChain& chain);
+
+}  // namespace dovani::core

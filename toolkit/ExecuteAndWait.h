@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "model/SetupContext.h"
+
+namespace dovani::toolkit {
+
+// The one way the installer starts another program: the shell opens it, and with `wait` the
+// call returns only after it has ended, keeping the window responsive meanwhile. True when the
+// shell started the program; its exit code is never judged here, callers test the outcome
+// themselves. A file named with a folder must exist; a bare name is found on the search path.
+// A non-empty caption goes on the progress line as "<caption> 설치 중...".
+bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
+                    const std::wstring& parameters, const std::wstring& caption, bool show,
+                    bool wait);
+
+}  // namespace dovani::toolkit
