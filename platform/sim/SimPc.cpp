@@ -1,0 +1,13 @@
+#include "platform/sim/SimPc.h"
+
+namespace dovani::sim {
+
+SimPc::SimPc(WindowsPreset preset) {
+    ApplyPreset(*this, preset);
+}
+
+platform::Platform SimPc::Ports() {
+    return platform::Platform{system, files, registry, dialogs, pump, processes, http, signatures};
+}
+
+}  // namespace dovani::sim

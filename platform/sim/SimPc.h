@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/sim/OpenSslSignatureVerifier.h"
+#include "platform/sim/SimDialogs.h"
+#include "platform/sim/SimFileSystem.h"
+#include "platform/sim/SimHttp.h"
+#include "platform/sim/SimMessagePump.h"
+#include "platform/sim/SimPresets.h"
+#include "platform/sim/SimProcesses.h"
+#include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimSystemInfo.h"
+
+namespace dovani::sim {
+
+// A whole Windows PC in memory: one member per port. A test lays out what it needs on top of a
+// preset, hands Ports() to the logic, then looks at the members. The members refer to each other
+// (the last error lives in `system`), so a PC stays where it was built.
+class SimPc {
+  public:
+    explicit SimPc(WindowsPreset preset);
+    SimPc(const SimPc&) = delete;
+    SimPc& operator=(const SimPc&) = delete;
+
+    platform::Platform Ports();
+
+    SimSystemInfo system;
+    SimFileSystem files{system};
+    SimRegistry registry{system};
+    SimDialogs dialogs;
+    SimMessagePump pump;
+    SimProcesses processes{files, system};
+    SimHttp http{files};
+    OpenSslSignatureVerifier signatures{files};
+};
+
+inline SimPc MakePc(WindowsPreset preset) {
+    return SimPc(preset);
+}
+
+}  // namespace dovani::sim
