@@ -1,0 +1,100 @@
+// The program entry: the composition root that builds the real adapters, the installer's form
+// and its window, and runs the start-up and the message loop.
+#include "platform/win32/WindowsApi.h"
+// after the Windows headers
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+
+#include "app/OfflinePorts.h"
+#include "core/SetupCommonConst.h"
+#include "core/SetupMain.h"
+#include "platform/PlatformError.h"
+#include "platform/win32/Handles.h"
+#include "platform/win32/MainWindow.h"
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32MessagePump.h"
+#include "platform/win32/Win32Processes.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32SystemInfo.h"
+
+namespace {
+
+using namespace dovani;
+
+// Libraries load from the system folder only, never from the folder the installer was started
+// from (a download folder full of other files). Older systems lack the call; they keep the
+// default order less the current folder.
+void RestrictDllSearch() {
+    ::SetDllDirectoryW(L"");
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+    auto restrict = reinterpret_cast<SetDefaultDllDirectoriesFn>(
+        reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+    if (restrict) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+void RegisterControlClasses() {
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof(classes);
+    classes.dwICC = ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES;
+    ::InitCommonControlsEx(&classes);
+}
+
+void RunMessageLoop(HWND window) {
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (::IsWindow(window) && ::IsDialogMessageW(window, &message)) continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// FormCreate; when the start-up lets it, the window shows and the user works until it closes;
+// FormDestroy in every case.
+int Run(HINSTANCE instance) {
+    win32::Win32SystemInfo system;
+    win32::Win32FileSystem files;
+    win32::Win32Registry registry;
+    win32::Win32Dialogs dialogs;
+    win32::Win32MessagePump pump;
+    win32::Win32Processes processes;
+    app::OfflineHttpClient http;
+    app::RefusingVerifier signatures;
+    platform::Platform os{system, files, registry, dialogs, pump, processes, http, signatures};
+
+    core::TSetupMainForm form(os);
+    win32::MainWindow window(instance, form.Window());
+    dialogs.SetOwner(window.Handle());
+    form.FormCreate();
+    if (!form.Terminated()) {
+        form.Window().Show();
+        form.FormShow();
+        if (!form.Terminated()) RunMessageLoop(window.Handle());
+    }
+    form.FormDestroy();
+    return 0;
+}
+
+void ShowFatal(const std::wstring& text) {
+    ::MessageBoxW(nullptr, text.c_str(), core::ApplicationTitle, MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    RestrictDllSearch();
+    RegisterControlClasses();
+    win32::ComApartment com;
+    try {
+        return Run(instance);
+    } catch (const platform::PlatformError& error) {
+        ShowFatal(error.Text());
+    } catch (const std::exception& error) {
+        const std::string what = error.what();
+        ShowFatal(std::wstring(what.begin(), what.end()));
+    }
+    return 1;
+}

@@ -1,0 +1,145 @@
+"""Runs Windows programs under Wine for the end-to-end tests and drives their windows through
+uidriver.exe. Every wait is on a condition with a generous limit; every prefix used is shut
+down with `wineserver -k` when the run ends, whatever happens."""
+import os
+import queue
+import signal
+import subprocess
+import threading
+from pathlib import Path
+
+WINESERVER = "wineserver"
+
+
+class DriverError(AssertionError):
+    pass
+
+
+class Display:
+    """The X display to use: the caller's, or a private Xvfb started for the run."""
+
+    def __init__(self):
+        self.process = None
+        self.name = os.environ.get("DISPLAY")
+
+    def __enter__(self):
+        if not self.name:
+            read, write = os.pipe()
+            self.process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write)
+            with os.fdopen(read) as numbers:
+                number = numbers.readline().strip()
+            if not number:
+                raise RuntimeError("Xvfb did not start")
+            self.name = ":" + number
+        return self
+
+    def __exit__(self, *exc):
+        if self.process:
+            self.process.terminate()
+            self.process.wait(timeout=30)
+
+    def screenshot(self, path):
+        subprocess.run(["import", "-window", "root", str(path)], env={**os.environ, "DISPLAY": self.name},
+                       check=True, timeout=60)
+
+
+class Prefix:
+    """One Wine prefix with one locale; `wineserver -k` for it on exit."""
+
+    def __init__(self, wine_run, path, locale, display):
+        self.wine_run = str(wine_run)
+        self.path = Path(path)
+        self.locale = locale
+        self.display = display
+
+    def env(self):
+        return {**os.environ, "DISPLAY": self.display.name, "DOVANI_WINEPREFIX": str(self.path),
+                "DOVANI_WINE_LOCALE": self.locale, "WINEPREFIX": str(self.path)}
+
+    def __enter__(self):
+        self.path.parent.mkdir(parents=True, exist_ok=True)
+        return self
+
+    def __exit__(self, *exc):
+        self.kill()
+
+    def kill(self):
+        subprocess.run([WINESERVER, "-k"], env=self.env(), stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=60)
+
+    def prepare(self, program):
+        """Creates the prefix (the first start takes a while) by running a program once."""
+        subprocess.run([self.wine_run, str(program)], env=self.env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900, check=False)
+
+    def start(self, program, *args):
+        return subprocess.Popen([self.wine_run, str(program), *args], env=self.env(),
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def driver(self, program):
+        return Driver(subprocess.Popen([self.wine_run, str(program)], env=self.env(), stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL))
+
+
+class Driver:
+    """A conversation with uidriver.exe: one command, its output lines, then ok or error."""
+
+    def __init__(self, process):
+        self.process = process
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for raw in self.process.stdout:
+            self.lines.put(raw.decode("utf-8", "replace").rstrip("\r\n"))
+        self.lines.put(None)
+
+    def __call__(self, *fields, limit=120):
+        self.process.stdin.write(("\t".join(str(f) for f in fields) + "\n").encode("utf-8"))
+        self.process.stdin.flush()
+        out = []
+        while True:
+            try:
+                line = self.lines.get(timeout=limit + 120)
+            except queue.Empty:
+                raise DriverError(f"uidriver gave no answer to {fields}")
+            if line is None:
+                raise DriverError(f"uidriver ended during {fields}")
+            if line == "ok":
+                return out
+            if line.startswith("error: "):
+                raise DriverError(f"{fields[0]}: {line[7:]}")
+            out.append(line)
+
+    def wait_window(self, cls, title, seconds=120):
+        self("wait-window", seconds * 1000, cls, title, limit=seconds)
+
+    def wait_box(self, title, seconds=120):
+        out = self("wait-box", seconds * 1000, title, limit=seconds)
+        return out[0][len("text="):] if out else ""
+
+    def controls(self):
+        found = {}
+        for line in self("controls"):
+            fields = dict(f.split("=", 1) for f in line.split("\t") if "=" in f)
+            found[int(fields["id"])] = fields
+        return found
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=60)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+
+
+def end_on_signals():
+    """A test run stopped from outside (ctest's time limit) still shuts its prefixes down."""
+    def stop(signum, frame):
+        raise SystemExit(128 + signum)
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
