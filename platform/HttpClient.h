@@ -27,7 +27,7 @@ using HttpProgress = std::function<void(std::uint64_t bytes)>;
 
 // A plain HTTP client on the window's thread, through the system's proxy settings.
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
 
     virtual void SetConnectTimeout(unsigned milliseconds) = 0;
@@ -38,8 +38,9 @@ public:
 
     // Streams the body into `path` (created or replaced) without holding it in memory, and stops
     // once more than `limit` bytes arrive. A body shorter than the announced length fails.
-    virtual HttpGetResult Get(const std::wstring& url, const std::wstring& path, std::uint64_t limit,
-                              const HttpProgress& progress, HttpResponse& response) = 0;
+    virtual HttpGetResult Get(const std::wstring& url, const std::wstring& path,
+                              std::uint64_t limit, const HttpProgress& progress,
+                              HttpResponse& response) = 0;
 };
 
 }  // namespace dovani::platform

@@ -14,7 +14,7 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 // working folder goes: a file is hashed through a handle that denies writes and deletion to
 // everyone else, and that handle stays open, so what was checked is what the steps use.
 class SignatureVerifier {
-public:
+  public:
     virtual ~SignatureVerifier() = default;
 
     virtual Sha256Digest Sha256(std::string_view bytes) = 0;
