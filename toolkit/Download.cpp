@@ -62,7 +62,8 @@ class Batch {
           caption_(caption),
           checkDate_(checkDate),
           folderUrl_(std::move(folderUrl)),
-          ownName_(model::ExtractFileName(os_.system.ModulePath())) {}
+          ownName_(model::ExtractFileName(os_.system.ModulePath())),
+          entryError_(os_.system.LastError()) {}
 
     bool IsOwnFile(const std::wstring& name) const { return model::EqualsNoCase(name, ownName_); }
 
@@ -93,6 +94,8 @@ class Batch {
     bool checkDate_;
     std::wstring folderUrl_;
     std::wstring ownName_;
+    // A batch the user cancels leaves the last error as the caller had it.
+    std::uint32_t entryError_;
     std::optional<FileIndex> index_;
     bool indexFresh_ = false;  // fetched for the file at hand
 };
@@ -149,7 +152,7 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) {
             os_.files.DeleteFile(part);
-            return Outcome::Stop;
+            return Fail(entryError_);
         }
         if (got == HttpGetResult::LongerThanLimit) return Refuse(part, target, result);
         if (got == HttpGetResult::Done) {
