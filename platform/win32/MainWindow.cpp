@@ -167,6 +167,13 @@ void MainWindow::CreateForm() {
 void MainWindow::CreateControls() {
     // Parents come before their children in ID order.
     for (const auto& [id, control] : model_.Controls()) CreateControl(control);
+    // A new child window goes under its siblings; pictures and shapes are backdrops, so they go
+    // under everything beside them once all exist.
+    for (const auto& [id, control] : model_.Controls()) {
+        if (control.kind != ControlKind::Image && control.kind != ControlKind::Shape) continue;
+        ::SetWindowPos(ControlWindow(id), HWND_BOTTOM, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 void MainWindow::CreateControl(const Control& c) {
@@ -180,11 +187,8 @@ void MainWindow::CreateControl(const Control& c) {
     if (!hwnd) return;
     controls_[c.id] = hwnd;
     ::SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(c)), FALSE);
-    // A later sibling lies above an earlier one, as the form was designed; pictures and shapes
-    // are backdrops under everything beside them.
-    if (c.kind == ControlKind::Image || c.kind == ControlKind::Shape) {
-        ::SetWindowPos(hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    } else if (c.kind == ControlKind::Panel) {
+    // A panel lies above the siblings created before it (the progress panel over the selection).
+    if (c.kind == ControlKind::Panel) {
         ::SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (c.kind == ControlKind::ComboBox) ::SendMessageW(hwnd, CB_SETMINVISIBLE, c.dropDownCount, 0);

@@ -233,10 +233,11 @@ class Driver {
         const int id = ButtonId(name);
         HWND button = ::GetDlgItem(box_, id);
         if (!button) throw Failure("the box has no such button");
+        const std::wstring text = TextOf(button);
         ::PostMessageW(button, BM_CLICK, 0, 0);
         HWND box = box_;
         if (!WaitFor(30000, [&] { return !::IsWindow(box); })) throw Failure("the box stays open");
-        Print(L"button=" + TextOf(button));
+        Print(L"button=" + text);
     }
 
     void WaitGone(int ms) {

@@ -51,7 +51,7 @@ class Prefix:
 
     def __init__(self, wine_run, path, locale, display):
         self.wine_run = str(wine_run)
-        self.path = Path(path)
+        self.path = Path(path).resolve()
         self.locale = locale
         self.display = display
 
@@ -81,7 +81,7 @@ class Prefix:
 
     def driver(self, program):
         return Driver(subprocess.Popen([self.wine_run, str(program)], env=self.env(), stdin=subprocess.PIPE,
-                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL))
+                                       stdout=subprocess.PIPE))
 
 
 class Driver:
