@@ -160,6 +160,8 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
             if (keepSaveTime || !head.lastModified ||
                 os_.files.SetLastWriteTime(part, *head.lastModified)) {
                 if (!Check(part, *entry)) return Refuse(part, target, result);
+                // An earlier copy held by this run gives way to the newly checked one.
+                os_.signatures.ReleaseFile(target);
                 if (os_.signatures.MoveHeldFile(part, target)) {
                     result = true;
                     return Outcome::Next;

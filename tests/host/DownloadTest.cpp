@@ -48,8 +48,7 @@ class DownloadTest : public ::testing::Test {
     bool NoPartFiles() { return pc.files.List(kSource + L"*.download").empty(); }
 
     sim::SimPc pc{sim::WindowsPreset::Win7x86};
-    platform::Platform os{pc.system, pc.files,     pc.registry, pc.dialogs,
-                          pc.pump,   pc.processes, pc.http,     pc.signatures};
+    platform::Platform os = pc.Ports();
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{pc.dialogs, window};
@@ -171,6 +170,15 @@ TEST_F(DownloadTest, AFetchedFileIsNotFetchedAgainInTheNextBatch) {
     Download({L"a.exe"});
     Download({L"a.exe"});
     EXPECT_TRUE(pc.http.Urls(L"GET").empty());
+}
+
+TEST_F(DownloadTest, WithoutTheDateCheckAHeldCopyIsReplaced) {
+    folder.Publish(L"DovaniSetup.ini", "first", kServerTime);
+    ASSERT_EQ(Download({L"DovaniSetup.ini"}, false), (toolkit::THTTPResult{true}));
+    folder.Publish(L"DovaniSetup.ini", "second", kServerTime);
+    EXPECT_EQ(Download({L"DovaniSetup.ini"}, false), (toolkit::THTTPResult{true}));
+    EXPECT_EQ(Contents(L"DovaniSetup.ini"), "second");
+    EXPECT_TRUE(pc.files.IsHeldOpen(kSource + L"DovaniSetup.ini"));
 }
 
 TEST_F(DownloadTest, TheInstallersOwnFileBecomesTheSelfUpdateCopy) {

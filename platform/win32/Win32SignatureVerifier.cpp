@@ -1,0 +1,188 @@
+#include "platform/win32/Win32SignatureVerifier.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "platform/win32/WindowsApi.h"
+// after windows.h
+#include <wincrypt.h>
+
+namespace dovani::win32 {
+
+namespace {
+
+struct ProviderTraits {
+    using Value = HCRYPTPROV;
+    static Value Invalid() noexcept { return 0; }
+    static bool Valid(Value v) noexcept { return v != 0; }
+    static void Close(Value v) noexcept { ::CryptReleaseContext(v, 0); }
+};
+struct HashTraits {
+    using Value = HCRYPTHASH;
+    static Value Invalid() noexcept { return 0; }
+    static bool Valid(Value v) noexcept { return v != 0; }
+    static void Close(Value v) noexcept { ::CryptDestroyHash(v); }
+};
+struct KeyTraits {
+    using Value = HCRYPTKEY;
+    static Value Invalid() noexcept { return 0; }
+    static bool Valid(Value v) noexcept { return v != 0; }
+    static void Close(Value v) noexcept { ::CryptDestroyKey(v); }
+};
+using Provider = UniqueResource<ProviderTraits>;
+using Hash = UniqueResource<HashTraits>;
+using Key = UniqueResource<KeyTraits>;
+using DecodedInfo = LocalMemory<CERT_PUBLIC_KEY_INFO*>;
+
+Provider OpenProvider() {
+    Provider provider;
+    ::CryptAcquireContextW(provider.Receive(), nullptr, nullptr, PROV_RSA_AES,
+                           CRYPT_VERIFYCONTEXT | CRYPT_SILENT);
+    return provider;
+}
+
+// Feeds `feed` into a SHA-256 hash object; the object stays usable for a signature check.
+Hash NewSha256(const Provider& provider) {
+    Hash hash;
+    if (provider) ::CryptCreateHash(provider.Get(), CALG_SHA_256, 0, 0, hash.Receive());
+    return hash;
+}
+
+bool Feed(const Hash& hash, const void* data, std::size_t size) {
+    return hash &&
+           ::CryptHashData(hash.Get(), static_cast<const BYTE*>(data), static_cast<DWORD>(size), 0);
+}
+
+platform::Sha256Digest Value(const Hash& hash) {
+    platform::Sha256Digest digest{};
+    DWORD size = static_cast<DWORD>(digest.size());
+    if (hash) ::CryptGetHashParam(hash.Get(), HP_HASHVAL, digest.data(), &size, 0);
+    return digest;
+}
+
+Key ImportKey(const Provider& provider, std::string_view der) {
+    Key key;
+    DecodedInfo info;
+    DWORD size = 0;
+    if (!provider || !::CryptDecodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO,
+                                            reinterpret_cast<const BYTE*>(der.data()),
+                                            static_cast<DWORD>(der.size()), CRYPT_DECODE_ALLOC_FLAG,
+                                            nullptr, info.Receive(), &size)) {
+        return key;
+    }
+    if (std::string_view(info.Get()->Algorithm.pszObjId) != szOID_RSA_RSA) return key;
+    ::CryptImportPublicKeyInfo(provider.Get(), X509_ASN_ENCODING, info.Get(), key.Receive());
+    return key;
+}
+
+std::wstring Fold(const std::wstring& path) {
+    std::wstring folded = path;
+    ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+std::optional<platform::Sha256Digest> HashThrough(HANDLE file) {
+    const Provider provider = OpenProvider();
+    const Hash hash = NewSha256(provider);
+    LARGE_INTEGER start{};
+    if (!hash || !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        DWORD read = 0;
+        if (!::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+            return std::nullopt;
+        if (read == 0) return Value(hash);
+        if (!Feed(hash, buffer.data(), read)) return std::nullopt;
+    }
+}
+
+// Writing and deleting are refused to everyone else; DELETE access lets the rename go through
+// this very handle.
+UniqueHandle OpenHeld(const std::wstring& path) {
+    return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+}
+
+using SetFileInformationByHandleFn = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID,
+                                                   DWORD);
+
+// Windows XP lacks SetFileInformationByHandle; the caller then renames by path.
+bool RenameThrough(HANDLE file, const std::wstring& to) {
+    const auto setInformation =
+        reinterpret_cast<SetFileInformationByHandleFn>(reinterpret_cast<void (*)()>(
+            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
+    if (setInformation == nullptr) return false;
+    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+    std::copy(to.begin(), to.end(), info->FileName);
+    return setInformation(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
+}
+
+}  // namespace
+
+platform::Sha256Digest Win32SignatureVerifier::Sha256(std::string_view bytes) {
+    const Provider provider = OpenProvider();
+    const Hash hash = NewSha256(provider);
+    Feed(hash, bytes.data(), bytes.size());
+    return Value(hash);
+}
+
+bool Win32SignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::string_view message,
+                                             std::string_view signature) {
+    const Provider provider = OpenProvider();
+    const Key key = ImportKey(provider, publicKey);
+    if (!key) return false;
+    DWORD bits = 0, size = sizeof(bits);
+    if (!::CryptGetKeyParam(key.Get(), KP_KEYLEN, reinterpret_cast<BYTE*>(&bits), &size, 0))
+        return false;
+    // A signature is exactly as long as the modulus; CryptoAPI wants it least significant byte
+    // first.
+    if (signature.size() != bits / 8) return false;
+    std::vector<BYTE> reversed(signature.rbegin(), signature.rend());
+    const Hash hash = NewSha256(provider);
+    if (!Feed(hash, message.data(), message.size())) return false;
+    return ::CryptVerifySignatureW(hash.Get(), reversed.data(), static_cast<DWORD>(reversed.size()),
+                                   key.Get(), nullptr, 0) != 0;
+}
+
+std::optional<platform::Sha256Digest> Win32SignatureVerifier::HoldAndHashFile(
+    const std::wstring& path) {
+    UniqueHandle handle = OpenHeld(path);
+    if (!handle) return std::nullopt;
+    const auto digest = HashThrough(handle.Get());
+    if (!digest) return std::nullopt;
+    held_[Fold(path)] = Held{std::move(handle), *digest};
+    return digest;
+}
+
+bool Win32SignatureVerifier::MoveHeldFile(const std::wstring& from, const std::wstring& to) {
+    const auto found = held_.find(Fold(from));
+    if (found == held_.end()) return false;
+    Held held = std::move(found->second);
+    held_.erase(found);
+    ReleaseFile(to);
+    if (!RenameThrough(held.handle.Get(), to)) {
+        // Without a rename through the handle: move by path, then hash again what now lies there.
+        held.handle.Reset();
+        if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
+        held.handle = OpenHeld(to);
+        const auto digest = held.handle ? HashThrough(held.handle.Get()) : std::nullopt;
+        if (!digest || *digest != held.digest) {
+            held.handle.Reset();
+            ::DeleteFileW(to.c_str());
+            return false;
+        }
+    }
+    held_[Fold(to)] = std::move(held);
+    return true;
+}
+
+void Win32SignatureVerifier::ReleaseFile(const std::wstring& path) {
+    held_.erase(Fold(path));
+}
+
+}  // namespace dovani::win32

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/SignatureVerifier.h"
+#include "platform/win32/Handles.h"
+
+namespace dovani::win32 {
+
+// SHA-256 and RSA signatures through CryptoAPI's RSA/AES provider; held files are open handles
+// that share reading only.
+class Win32SignatureVerifier final : public platform::SignatureVerifier {
+  public:
+    Win32SignatureVerifier() = default;
+    Win32SignatureVerifier(const Win32SignatureVerifier&) = delete;
+    Win32SignatureVerifier& operator=(const Win32SignatureVerifier&) = delete;
+
+    platform::Sha256Digest Sha256(std::string_view bytes) override;
+    bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,
+                         std::string_view signature) override;
+    std::optional<platform::Sha256Digest> HoldAndHashFile(const std::wstring& path) override;
+    bool MoveHeldFile(const std::wstring& from, const std::wstring& to) override;
+    void ReleaseFile(const std::wstring& path) override;
+    void ReleaseAllFiles() override { held_.clear(); }
+
+  private:
+    struct Held {
+        UniqueHandle handle;
+        platform::Sha256Digest digest{};
+    };
+    std::map<std::wstring, Held> held_;  // upper-case paths
+};
+
+}  // namespace dovani::win32
