@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "app/OfflinePorts.h"
+#include "app/PendingPorts.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupMain.h"
 #include "platform/PlatformError.h"
@@ -15,9 +15,11 @@
 #include "platform/win32/MainWindow.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32SignatureVerifier.h"
 #include "platform/win32/Win32SystemInfo.h"
 
 namespace {
@@ -61,9 +63,13 @@ int Run(HINSTANCE instance) {
     win32::Win32Dialogs dialogs;
     win32::Win32MessagePump pump;
     win32::Win32Processes processes;
-    app::OfflineHttpClient http;
-    app::RefusingVerifier signatures;
-    platform::Platform os{system, files, registry, dialogs, pump, processes, http, signatures};
+    win32::Win32HttpClient http;
+    win32::Win32SignatureVerifier signatures;
+    app::NoShellLinks shellLinks;
+    app::NoComLibraries comLibraries;
+    app::NoProfileFiles profiles;
+    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
+                          http,   signatures, shellLinks, comLibraries, profiles};
 
     core::TSetupMainForm form(os);
     win32::MainWindow window(instance, form.Window());
