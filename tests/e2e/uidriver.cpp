@@ -95,15 +95,14 @@ HWND FindVisible(const std::wstring& className, const std::wstring& title) {
     return nullptr;
 }
 
+BOOL CALLBACK Collect(HWND child, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+    return TRUE;
+}
+
 std::vector<HWND> Descendants(HWND parent) {
     std::vector<HWND> all;
-    ::EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM list) {
-            reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
+    ::EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&all));
     return all;
 }
 
