@@ -14,7 +14,7 @@ using platform::ValueType;
 constexpr RootKey kUser = RootKey::CurrentUser;
 const std::wstring kKey = L"Software\\DovaniTest";
 
-class RegistryTest : public testing::Test {
+class RegistryTest : public ::testing::Test {
   protected:
     void SetUp() override { registry.DeleteKey(kUser, kKey); }
     void TearDown() override { registry.DeleteKey(kUser, kKey); }

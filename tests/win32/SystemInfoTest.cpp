@@ -14,7 +14,7 @@ std::wstring Lower(std::wstring text) {
     return text;
 }
 
-class SystemInfoTest : public testing::Test {
+class SystemInfoTest : public ::testing::Test {
   protected:
     Win32SystemInfo system;
     Win32FileSystem files;

@@ -76,7 +76,7 @@ void RemoveTree(const std::wstring& folder) {
 void TempFolderTest::SetUp() {
     wchar_t temp[MAX_PATH + 1] = {};
     ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string id = std::string(info->test_suite_name()) + "." + info->name();
     folder_ = std::wstring(temp) + L"DovaniTest-" + std::to_wstring(::GetCurrentProcessId()) +
               L"-" + std::wstring(id.begin(), id.end());

@@ -25,7 +25,7 @@ void WriteTextFile(const std::wstring& path, const std::string& content);
 void RemoveTree(const std::wstring& folder);
 
 // A fresh, empty folder below the temporary folder for each test, removed afterwards.
-class TempFolderTest : public testing::Test {
+class TempFolderTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;

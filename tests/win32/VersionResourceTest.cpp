@@ -11,7 +11,7 @@ struct VersionedLibrary {
     platform::FileVersion version;
 };
 
-class VersionResourceTest : public testing::TestWithParam<VersionedLibrary> {};
+class VersionResourceTest : public ::testing::TestWithParam<VersionedLibrary> {};
 
 TEST_P(VersionResourceTest, ReadsTheFourNumbersOfTheFixedFileVersion) {
     Win32FileSystem files;
@@ -25,9 +25,9 @@ TEST_P(VersionResourceTest, ReadsTheFourNumbersOfTheFixedFileVersion) {
 
 INSTANTIATE_TEST_SUITE_P(
     Libraries, VersionResourceTest,
-    testing::Values(VersionedLibrary{L"version_1_2_3_4.dll", {1, 2, 3, 4}},
-                    VersionedLibrary{L"version_4_5_6001_22159.dll", {4, 5, 6001, 22159}},
-                    VersionedLibrary{L"version_2009_100_1600_1.dll", {2009, 100, 1600, 1}}));
+    ::testing::Values(VersionedLibrary{L"version_1_2_3_4.dll", {1, 2, 3, 4}},
+                      VersionedLibrary{L"version_4_5_6001_22159.dll", {4, 5, 6001, 22159}},
+                      VersionedLibrary{L"version_2009_100_1600_1.dll", {2009, 100, 1600, 1}}));
 
 class NoVersionResourceTest : public TempFolderTest {
   protected:

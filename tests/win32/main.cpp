@@ -5,6 +5,6 @@
 
 int wmain(int argc, wchar_t** argv) {
     dovani::win32::test::RememberArguments(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

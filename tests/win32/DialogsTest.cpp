@@ -1,0 +1,93 @@
+// A message box is owned by the window given to SetOwner and returns the button pressed. A helper
+// thread plays the user: it waits for the box (generous limit) and presses a button.
+#include <chrono>
+#include <thread>
+
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/WindowsApi.h"
+#include "tests/win32/TestSupport.h"
+
+namespace dovani::win32::test {
+namespace {
+
+struct SeenBox {
+    bool found = false;
+    HWND owner = nullptr;
+    bool hasNoButton = false;
+};
+
+// Waits for the box titled `caption` and presses `button` on it.
+SeenBox PressWhenShown(const std::wstring& caption, int button) {
+    SeenBox seen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const HWND box = ::FindWindowW(L"#32770", caption.c_str());
+        if (box != nullptr && ::IsWindowVisible(box)) {
+            seen.found = true;
+            seen.owner = ::GetWindow(box, GW_OWNER);
+            seen.hasNoButton = ::GetDlgItem(box, IDNO) != nullptr;
+            ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(box, button)));
+            return seen;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+}
+
+// A plain hidden top-level window to own the boxes.
+class OwnerWindow {
+  public:
+    OwnerWindow()
+        : window_(::CreateWindowExW(0, L"STATIC", L"DovaniOwner", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                    100, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr)) {}
+    OwnerWindow(const OwnerWindow&) = delete;
+    OwnerWindow& operator=(const OwnerWindow&) = delete;
+    ~OwnerWindow() {
+        if (window_ != nullptr) ::DestroyWindow(window_);
+    }
+    HWND Handle() const { return window_; }
+
+  private:
+    HWND window_;
+};
+
+struct BoxCase {
+    const wchar_t* caption;
+    unsigned flags;
+    int press;
+    int expected;
+    bool hasNoButton;
+};
+
+class DialogsTest : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(DialogsTest, BoxIsOwnedByTheMainWindowAndReturnsTheButtonPressed) {
+    const BoxCase& box = GetParam();
+    OwnerWindow owner;
+    if (owner.Handle() == nullptr) GTEST_SKIP() << "no display for windows (run under Xvfb)";
+    Win32Dialogs dialogs;
+    dialogs.SetOwner(owner.Handle());
+
+    SeenBox seen;
+    std::thread user([&] { seen = PressWhenShown(box.caption, box.press); });
+    const int result =
+        dialogs.MessageBox(L"설치를 계속 하시겠습니까?\r두 번째 줄", box.caption, box.flags);
+    user.join();
+
+    ASSERT_TRUE(seen.found) << "the box was not shown";
+    EXPECT_EQ(seen.owner, owner.Handle());
+    EXPECT_EQ(seen.hasNoButton, box.hasNoButton);
+    EXPECT_EQ(result, box.expected);
+}
+
+using namespace platform::mb;
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, DialogsTest,
+    ::testing::Values(BoxCase{L"DovaniPOS Shop Setup (yes)", YesNo | IconQuestion, IdYes, IdYes,
+                              true},
+                      BoxCase{L"DovaniPOS Shop Setup (no)", YesNo | IconQuestion, IdNo, IdNo, true},
+                      BoxCase{L"DovaniPOS Shop Setup (ok)", Ok | IconError, IdOk, IdOk, false}));
+
+}  // namespace
+}  // namespace dovani::win32::test
