@@ -2,6 +2,7 @@
 
 #include "core/Selection.h"
 #include "core/SetupCommonConst.h"
+#include "deployment/ProgramFiles.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
@@ -121,13 +122,15 @@ void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
 
 }  // namespace
 
-InstallChain StandardInstallChain(model::SetupContext& ctx) {
-    (void)ctx;
+InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
     // Each step takes its place here, in this order:
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
     // InstallExtraComponents, SetupEnvironment.
-    return {};
+    return {
+        {L"InstallProgramFiles",
+         [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
+    };
 }
 
 void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain) {

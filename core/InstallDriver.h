@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/SetupContext.h"
+#include "toolkit/Download.h"
 
 namespace dovani::core {
 
@@ -18,7 +19,7 @@ struct InstallStep {
 using InstallChain = std::vector<InstallStep>;
 
 // The installation's steps in their fixed order.
-InstallChain StandardInstallChain(model::SetupContext& ctx);
+InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server);
 
 // The install button, and the automatic continuation after a restart: tidies the selection,
 // checks and creates the installation folder, locks the window, runs the chain until a step

@@ -35,8 +35,8 @@ std::vector<std::wstring> Names(const Table& table) {
 
 }  // namespace
 
-TSetupMainForm::TSetupMainForm(platform::Platform& os)
-    : os_(os), messages_(os.dialogs, window_), context_{os_, state_, window_, messages_} {
+TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server)
+    : os_(os), server_(std::move(server)), messages_(os.dialogs, window_), context_{os_, state_, window_, messages_} {
     window_.OnClose([this] { FormClose(); });
     window_.OnClick([this](ControlId id) { OnClick(id); });
     window_.OnCheckChanged([this](ControlId id) { CheckBoxClick(context_, id); });
@@ -53,7 +53,7 @@ void TSetupMainForm::OnClick(ControlId id) {
 }
 
 void TSetupMainForm::SetupButtonClick() {
-    core::SetupButtonClick(context_, StandardInstallChain(context_));
+    core::SetupButtonClick(context_, StandardInstallChain(context_, server_));
 }
 
 void TSetupMainForm::FormCreate() {

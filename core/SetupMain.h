@@ -7,6 +7,7 @@
 #include "model/SetupState.h"
 #include "model/WindowModel.h"
 #include "platform/Platform.h"
+#include "toolkit/Download.h"
 
 namespace dovani::core {
 
@@ -24,7 +25,8 @@ struct WindowsVersionInfo {
 //   FormCreate(); if (!Terminated()) { Window().Show(); FormShow(); <message loop> } FormDestroy();
 class TSetupMainForm {
 public:
-    explicit TSetupMainForm(platform::Platform& os);
+    // `server`: where the packages come from and whose signature they carry.
+    explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {});
     TSetupMainForm(const TSetupMainForm&) = delete;
     TSetupMainForm& operator=(const TSetupMainForm&) = delete;
 
@@ -59,6 +61,7 @@ private:
     void OnClick(ControlId id);
 
     platform::Platform& os_;
+    toolkit::UpdateServer server_;
     model::SetupState state_;
     model::WindowModel window_;
     model::Messages messages_;

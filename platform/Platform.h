@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/ComLibraries.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/HttpClient.h"
 #include "platform/MessagePump.h"
 #include "platform/Processes.h"
+#include "platform/ProfileFiles.h"
 #include "platform/Registry.h"
+#include "platform/ShellLinks.h"
 #include "platform/SignatureVerifier.h"
 #include "platform/SystemInfo.h"
 
@@ -22,6 +25,9 @@ struct Platform {
     Processes& processes;
     HttpClient& http;
     SignatureVerifier& signatures;
+    ShellLinks& shellLinks;
+    ComLibraries& comLibraries;
+    ProfileFiles& profiles;
 };
 
 }  // namespace dovani::platform

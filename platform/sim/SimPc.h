@@ -2,13 +2,16 @@
 
 #include "platform/Platform.h"
 #include "platform/sim/OpenSslSignatureVerifier.h"
+#include "platform/sim/SimComLibraries.h"
 #include "platform/sim/SimDialogs.h"
 #include "platform/sim/SimFileSystem.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimMessagePump.h"
 #include "platform/sim/SimPresets.h"
 #include "platform/sim/SimProcesses.h"
+#include "platform/sim/SimProfileFiles.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimShellLinks.h"
 #include "platform/sim/SimSystemInfo.h"
 
 namespace dovani::sim {
@@ -32,6 +35,9 @@ class SimPc {
     SimProcesses processes{files, system};
     SimHttp http{files};
     OpenSslSignatureVerifier signatures{files};
+    SimShellLinks shellLinks{files};
+    SimComLibraries comLibraries{files, system};
+    SimProfileFiles profiles{files, system};
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

@@ -1,0 +1,35 @@
+#include "toolkit/ComRegistration.h"
+
+#include <cstdio>
+
+#include "platform/PlatformError.h"
+
+namespace dovani::toolkit {
+
+namespace {
+
+// The text of a failure code the system has no message for, as COM tools show it.
+std::wstring ComErrorText(platform::SystemInfo& system, std::uint32_t code) {
+    std::wstring text = system.SystemMessage(code);
+    if (!text.empty()) return text;
+    wchar_t buffer[32];
+    std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"OLE error %08X", code);
+    return buffer;
+}
+
+}  // namespace
+
+void RegisterComLibrary(platform::Platform& os, const std::wstring& FileName) {
+    const auto library = os.comLibraries.Load(FileName);
+    if (!library) {
+        throw platform::PlatformError(FileName + L": " +
+                                      os.system.SystemMessage(os.system.LastError()));
+    }
+    const auto result = library->Call(platform::ComServerEntry::Register);
+    if (!result) throw platform::PlatformError(os.system.SystemMessage(os.system.LastError()));
+    if (*result < 0) {
+        throw platform::PlatformError(ComErrorText(os.system, static_cast<std::uint32_t>(*result)));
+    }
+}
+
+}  // namespace dovani::toolkit
