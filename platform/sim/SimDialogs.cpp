@@ -24,8 +24,9 @@ void SimDialogs::ExpectError(const std::wstring& text) {
     Expect({text, mb::Ok | mb::IconError, mb::IdOk});
 }
 
-void SimDialogs::ExpectConfirmation(const std::wstring& text, bool yes) {
-    Expect({text, mb::YesNo | mb::IconQuestion, yes ? mb::IdYes : mb::IdNo});
+void SimDialogs::ExpectConfirmation(const std::wstring& text, bool yes,
+                                    std::function<void()> whileShown) {
+    Expect({text, mb::YesNo | mb::IconQuestion, yes ? mb::IdYes : mb::IdNo, std::move(whileShown)});
 }
 
 void SimDialogs::CheckAgainst(const ExpectedBox& expected, const ShownBox& shown) {
@@ -45,9 +46,11 @@ int SimDialogs::MessageBox(const std::wstring& text, const std::wstring& caption
         problems_.push_back(L"unexpected box " + Describe(text, flags));
         shown.answer = (flags & 0xF) == mb::YesNo ? mb::IdNo : mb::IdOk;
     } else {
-        CheckAgainst(expected_.front(), shown);
-        shown.answer = expected_.front().answer;
+        ExpectedBox expected = std::move(expected_.front());
         expected_.pop_front();
+        CheckAgainst(expected, shown);
+        shown.answer = expected.answer;
+        if (expected.whileShown) expected.whileShown();
     }
     shown_.push_back(shown);
     return shown.answer;

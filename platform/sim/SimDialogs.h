@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@ struct ExpectedBox {
     std::wstring text;
     unsigned flags = 0;
     int answer = platform::mb::IdOk;
+    // What the user does while the box is open (closes the program that holds a file, ...).
+    std::function<void()> whileShown{};
 };
 
 struct ShownBox {
@@ -37,7 +40,8 @@ class SimDialogs final : public platform::Dialogs {
     void Expect(ExpectedBox box) { expected_.push_back(std::move(box)); }
     void ExpectInformation(const std::wstring& text);
     void ExpectError(const std::wstring& text);
-    void ExpectConfirmation(const std::wstring& text, bool yes);
+    void ExpectConfirmation(const std::wstring& text, bool yes,
+                            std::function<void()> whileShown = {});
     // Every box must carry this caption.
     void RequireCaption(std::wstring caption) { caption_ = std::move(caption); }
     // The next folder browser returns this folder; empty: the user cancels.

@@ -229,15 +229,13 @@ std::vector<std::wstring> SimFileSystem::List(const std::wstring& pattern) {
     }
     const std::wstring mask = parsed->names.back();
     parsed->names.pop_back();
-    const bool isRoot = parsed->names.empty();
     const Place folder = LocateParsed(*parsed, true, 0);
     if (!folder.node || !folder.node->IsFolder()) {
         Fail(err::PathNotFound);
         return {};
     }
     std::vector<std::wstring> names;
-    // FindFirstFileW reports a folder's "." and ".." entries too; callers skip them.
-    if (!isRoot && MatchesPattern(L".", mask)) names = {L".", L".."};
+    // Like the Win32 adapter, the listing leaves out a folder's "." and ".." entries.
     for (const auto& child : folder.node->children) {
         if (MatchesPattern(child->name, mask)) names.push_back(child->name);
     }
