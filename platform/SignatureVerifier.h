@@ -12,7 +12,8 @@ using Sha256Digest = std::array<std::uint8_t, 32>;
 
 // The download check's cryptography, and the hold that keeps a checked file unchanged until the
 // working folder goes: a file is hashed through a handle that denies writes and deletion to
-// everyone else, and that handle stays open, so what was checked is what the steps use.
+// everyone else, and that handle stays open, so what was checked is what the steps use. Reading
+// stays open to everyone: the steps copy, unpack and start held files.
 class SignatureVerifier {
   public:
     virtual ~SignatureVerifier() = default;
@@ -27,8 +28,6 @@ class SignatureVerifier {
     // Opens the file, denying writes and deletion to others, and hashes it through that handle,
     // which stays open. Empty (with the last-error code set) when the file cannot be opened.
     virtual std::optional<Sha256Digest> HoldAndHashFile(const std::wstring& path) = 0;
-    // Renames a held file through its own handle, replacing `to`; the hold moves with it.
-    virtual bool MoveHeldFile(const std::wstring& from, const std::wstring& to) = 0;
     virtual void ReleaseFile(const std::wstring& path) = 0;
     virtual void ReleaseAllFiles() = 0;
 };

@@ -78,7 +78,9 @@ class Batch {
                                          std::uint64_t limit);
     const FileIndexEntry* IndexEntry(const std::wstring& name);
     std::optional<std::string> FetchSmall(const std::wstring& name, std::uint64_t limit);
-    bool Check(const std::wstring& part, const FileIndexEntry& entry);
+    bool SetServerTime(const std::wstring& part, const HttpResponse& head);
+    bool PutInPlace(const std::wstring& part, const std::wstring& target);
+    bool Check(const std::wstring& path, const FileIndexEntry& entry);
     Outcome Refuse(const std::wstring& part, const std::wstring& target,
                    THTTPResult::reference result);
     Outcome Fail(std::uint32_t code) {
@@ -155,18 +157,13 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
             return Fail(entryError_);
         }
         if (got == HttpGetResult::LongerThanLimit) return Refuse(part, target, result);
-        if (got == HttpGetResult::Done) {
-            const bool keepSaveTime = caption_ == ctx_.window[core::SQLDBFileLabel].caption;
-            if (keepSaveTime || !head.lastModified ||
-                os_.files.SetLastWriteTime(part, *head.lastModified)) {
-                if (!Check(part, *entry)) return Refuse(part, target, result);
-                // An earlier copy held by this run gives way to the newly checked one.
-                os_.signatures.ReleaseFile(target);
-                if (os_.signatures.MoveHeldFile(part, target)) {
-                    result = true;
-                    return Outcome::Next;
-                }
-                os_.signatures.ReleaseFile(part);
+        if (got == HttpGetResult::Done && SetServerTime(part, head)) {
+            if (!Check(part, *entry)) return Refuse(part, target, result);
+            if (PutInPlace(part, target)) {
+                // Checked again through the hold on its final name: nothing got in between.
+                if (!Check(target, *entry)) return Refuse(part, target, result);
+                result = true;
+                return Outcome::Next;
             }
         }
         os_.files.DeleteFile(part);
@@ -215,10 +212,26 @@ std::optional<std::string> Batch::FetchSmall(const std::wstring& name, std::uint
     return bytes;
 }
 
-bool Batch::Check(const std::wstring& part, const FileIndexEntry& entry) {
-    const auto digest = os_.signatures.HoldAndHashFile(part);
-    const auto size = os_.files.FileSize(part);
-    return digest && size && *size == entry.size && *digest == entry.digest;
+// Database files keep the time of saving; everything else gets the server's time, exactly.
+bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
+    const bool keepSaveTime = caption_ == ctx_.window[core::SQLDBFileLabel].caption;
+    return keepSaveTime || !head.lastModified ||
+           os_.files.SetLastWriteTime(part, *head.lastModified);
+}
+
+// An earlier copy, also one this run holds, gives way to the newly checked file.
+bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
+    os_.signatures.ReleaseFile(part);
+    os_.signatures.ReleaseFile(target);
+    if (os_.files.FileExists(target) && !os_.files.DeleteFile(target)) return false;
+    return os_.files.MoveFile(part, target);
+}
+
+bool Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {
+    const auto size = os_.files.FileSize(path);
+    if (!size || *size != entry.size) return false;
+    const auto digest = os_.signatures.HoldAndHashFile(path);
+    return digest && *digest == entry.digest;
 }
 
 // A file that fails the check never stays under its name, also when an older copy stood there.

@@ -57,23 +57,6 @@ std::optional<platform::Sha256Digest> OpenSslSignatureVerifier::HoldAndHashFile(
     return Sha256(*bytes);
 }
 
-bool OpenSslSignatureVerifier::MoveHeldFile(const std::wstring& from, const std::wstring& to) {
-    if (!IsHeld(from)) return false;
-    // The rename goes through the holding handle: nobody else gets in between.
-    files_.SetHeldOpen(from, false);
-    const bool replaced = !files_.FileExists(to) || files_.DeleteFile(to);
-    const bool moved = replaced && files_.MoveFile(from, to);
-    ReleaseFile(from);
-    if (moved) {
-        files_.SetHeldOpen(to, true);
-        held_.insert(FoldCase(to));
-    } else {
-        files_.SetHeldOpen(from, true);
-        held_.insert(FoldCase(from));
-    }
-    return moved;
-}
-
 void OpenSslSignatureVerifier::ReleaseFile(const std::wstring& path) {
     if (held_.erase(FoldCase(path)) != 0 && files_.FileExists(path))
         files_.SetHeldOpen(path, false);

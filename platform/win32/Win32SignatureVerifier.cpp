@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/win32/Win32RsaPadding.h"
 #include "platform/win32/WindowsApi.h"
 // after windows.h
 #include <wincrypt.h>
@@ -76,6 +77,23 @@ Key ImportKey(const Provider& provider, std::string_view der) {
     return key;
 }
 
+// The modulus (big-endian) and public exponent of an imported key.
+std::pair<std::vector<std::uint8_t>, std::uint32_t> ExportModulus(const Key& key) {
+    DWORD size = 0;
+    if (!::CryptExportKey(key.Get(), 0, PUBLICKEYBLOB, 0, nullptr, &size)) return {};
+    std::vector<BYTE> blob(size);
+    if (!::CryptExportKey(key.Get(), 0, PUBLICKEYBLOB, 0, blob.data(), &size)) return {};
+    const std::size_t header = sizeof(BLOBHEADER) + sizeof(RSAPUBKEY);
+    if (size < header) return {};
+    RSAPUBKEY info{};
+    std::copy_n(blob.data() + sizeof(BLOBHEADER), sizeof(info), reinterpret_cast<BYTE*>(&info));
+    const std::size_t length = info.bitlen / 8;
+    if (size < header + length) return {};
+    std::vector<std::uint8_t> modulus(blob.rend() - static_cast<std::ptrdiff_t>(header + length),
+                                      blob.rend() - static_cast<std::ptrdiff_t>(header));
+    return {modulus, info.pubexp};
+}
+
 std::wstring Fold(const std::wstring& path) {
     std::wstring folded = path;
     ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
@@ -97,29 +115,10 @@ std::optional<platform::Sha256Digest> HashThrough(HANDLE file) {
     }
 }
 
-// Writing and deleting are refused to everyone else; DELETE access lets the rename go through
-// this very handle.
+// Writing and deleting are refused to everyone else; reading stays open to all.
 UniqueHandle OpenHeld(const std::wstring& path) {
-    return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, FILE_SHARE_READ, nullptr,
+    return UniqueHandle(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                       OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-}
-
-using SetFileInformationByHandleFn = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID,
-                                                   DWORD);
-
-// Windows XP lacks SetFileInformationByHandle; the caller then renames by path.
-bool RenameThrough(HANDLE file, const std::wstring& to) {
-    const auto setInformation =
-        reinterpret_cast<SetFileInformationByHandleFn>(reinterpret_cast<void (*)()>(
-            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetFileInformationByHandle")));
-    if (setInformation == nullptr) return false;
-    std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
-    std::copy(to.begin(), to.end(), info->FileName);
-    return setInformation(file, FileRenameInfo, info, static_cast<DWORD>(buffer.size())) != 0;
 }
 
 }  // namespace
@@ -145,8 +144,15 @@ bool Win32SignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::st
     std::vector<BYTE> reversed(signature.rbegin(), signature.rend());
     const Hash hash = NewSha256(provider);
     if (!Feed(hash, message.data(), message.size())) return false;
-    return ::CryptVerifySignatureW(hash.Get(), reversed.data(), static_cast<DWORD>(reversed.size()),
-                                   key.Get(), nullptr, 0) != 0;
+    if (!::CryptVerifySignatureW(hash.Get(), reversed.data(), static_cast<DWORD>(reversed.size()),
+                                 key.Get(), nullptr, 0)) {
+        return false;
+    }
+    const auto digest = Value(hash);
+    std::uint8_t digestBytes[32];
+    std::copy(digest.begin(), digest.end(), digestBytes);
+    const auto [modulus, exponent] = ExportModulus(key);
+    return MatchesPkcs1Sha256(modulus, exponent, signature, digestBytes);
 }
 
 std::optional<platform::Sha256Digest> Win32SignatureVerifier::HoldAndHashFile(
@@ -155,30 +161,8 @@ std::optional<platform::Sha256Digest> Win32SignatureVerifier::HoldAndHashFile(
     if (!handle) return std::nullopt;
     const auto digest = HashThrough(handle.Get());
     if (!digest) return std::nullopt;
-    held_[Fold(path)] = Held{std::move(handle), *digest};
+    held_[Fold(path)] = std::move(handle);
     return digest;
-}
-
-bool Win32SignatureVerifier::MoveHeldFile(const std::wstring& from, const std::wstring& to) {
-    const auto found = held_.find(Fold(from));
-    if (found == held_.end()) return false;
-    Held held = std::move(found->second);
-    held_.erase(found);
-    ReleaseFile(to);
-    if (!RenameThrough(held.handle.Get(), to)) {
-        // Without a rename through the handle: move by path, then hash again what now lies there.
-        held.handle.Reset();
-        if (!::MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return false;
-        held.handle = OpenHeld(to);
-        const auto digest = held.handle ? HashThrough(held.handle.Get()) : std::nullopt;
-        if (!digest || *digest != held.digest) {
-            held.handle.Reset();
-            ::DeleteFileW(to.c_str());
-            return false;
-        }
-    }
-    held_[Fold(to)] = std::move(held);
-    return true;
 }
 
 void Win32SignatureVerifier::ReleaseFile(const std::wstring& path) {

@@ -20,16 +20,11 @@ class Win32SignatureVerifier final : public platform::SignatureVerifier {
     bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,
                          std::string_view signature) override;
     std::optional<platform::Sha256Digest> HoldAndHashFile(const std::wstring& path) override;
-    bool MoveHeldFile(const std::wstring& from, const std::wstring& to) override;
     void ReleaseFile(const std::wstring& path) override;
     void ReleaseAllFiles() override { held_.clear(); }
 
   private:
-    struct Held {
-        UniqueHandle handle;
-        platform::Sha256Digest digest{};
-    };
-    std::map<std::wstring, Held> held_;  // upper-case paths
+    std::map<std::wstring, UniqueHandle> held_;  // upper-case paths
 };
 
 }  // namespace dovani::win32

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace dovani::testing {
+namespace dovani::cases {
 
 struct SignatureCase {
     std::string name;
@@ -42,4 +42,4 @@ inline std::vector<SignatureCase> ReadSignatureCases(const std::string& path) {
     return cases;
 }
 
-}  // namespace dovani::testing
+}  // namespace dovani::cases

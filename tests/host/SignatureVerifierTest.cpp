@@ -8,8 +8,8 @@
 namespace dovani {
 namespace {
 
-using testing::ReadSignatureCases;
-using testing::SignatureCase;
+using cases::ReadSignatureCases;
+using cases::SignatureCase;
 
 class SignatureVerifierTest : public ::testing::Test {
   protected:
@@ -50,11 +50,9 @@ TEST_F(SignatureVerifierTest, HashesBytesAndHeldFiles) {
     EXPECT_EQ(toolkit::DigestHex(*digest), expected);
     EXPECT_FALSE(files.DeleteFile(L"C:\\W\\a.bin")) << "a held file cannot be deleted by others";
 
-    ASSERT_TRUE(verifier.MoveHeldFile(L"C:\\W\\a.bin", L"C:\\W\\b.bin"));
-    EXPECT_FALSE(files.FileExists(L"C:\\W\\a.bin"));
-    EXPECT_TRUE(files.IsHeldOpen(L"C:\\W\\b.bin"));
+    EXPECT_TRUE(files.IsHeldOpen(L"C:\\W\\a.bin"));
     verifier.ReleaseAllFiles();
-    EXPECT_TRUE(files.DeleteFile(L"C:\\W\\b.bin"));
+    EXPECT_TRUE(files.DeleteFile(L"C:\\W\\a.bin"));
     EXPECT_FALSE(verifier.HoldAndHashFile(L"C:\\W\\missing.bin"));
 }
 
