@@ -115,7 +115,8 @@ WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
     if (os_.files.FileExists(kernel32)) {
         const std::wstring text = toolkit::GetFileMajorMinorVersion(os_.files, kernel32);
         const auto dot = text.find(L'.');
-        if (!text.empty() && dot != std::wstring::npos && text != L"65535.65535") {  // unreadable: keep the query
+        // "65535.65535" means the version could not be read: the query's numbers stay.
+        if (!text.empty() && dot != std::wstring::npos && text != L"65535.65535") {
             v.major = model::ParseInteger(text.substr(0, dot));
             v.minor = model::ParseInteger(text.substr(dot + 1));
         }
