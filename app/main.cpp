@@ -13,12 +13,15 @@
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
+#include "platform/win32/Win32ComLibraries.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
 #include "platform/win32/Win32Processes.h"
+#include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32ShellLinks.h"
 #include "platform/win32/Win32SignatureVerifier.h"
 #include "platform/win32/Win32SystemInfo.h"
 
@@ -65,9 +68,9 @@ int Run(HINSTANCE instance) {
     win32::Win32Processes processes;
     win32::Win32HttpClient http;
     win32::Win32SignatureVerifier signatures;
-    app::NoShellLinks shellLinks;
-    app::NoComLibraries comLibraries;
-    app::NoProfileFiles profiles;
+    win32::Win32ShellLinks shellLinks;
+    win32::Win32ComLibraries comLibraries;
+    win32::Win32ProfileFiles profiles;
     platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
                           http,   signatures, shellLinks, comLibraries, profiles};
 
