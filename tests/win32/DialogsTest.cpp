@@ -35,6 +35,38 @@ SeenBox PressWhenShown(const std::wstring& caption, int button) {
     return seen;
 }
 
+// Waits for a dialog owned by `owner` and presses `button` on it; false when none appeared.
+bool PressOnOwnedDialog(HWND owner, int button) {
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search{owner};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        ::EnumWindows(
+            [](HWND window, LPARAM context) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(context);
+                wchar_t className[16] = {};
+                ::GetClassNameW(window, className, 16);
+                if (::GetWindow(window, GW_OWNER) != s->owner ||
+                    ::IsWindowVisible(window) == FALSE || std::wstring(className) != L"#32770") {
+                    return TRUE;
+                }
+                s->found = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found != nullptr) {
+            // Visible means initialised: the starting folder is selected before the dialog shows.
+            ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(search.found, button)));
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
 // A plain hidden top-level window to own the boxes.
 class OwnerWindow {
   public:
@@ -88,6 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
                               true},
                       BoxCase{L"DovaniPOS Shop Setup (no)", YesNo | IconQuestion, IdNo, IdNo, true},
                       BoxCase{L"DovaniPOS Shop Setup (ok)", Ok | IconError, IdOk, IdOk, false}));
+
+class FolderBrowserTest : public TempFolderTest {};
+
+TEST_F(FolderBrowserTest, OkGivesTheStartingFolderAndCancelGivesNothing) {
+    OwnerWindow owner;
+    if (owner.Handle() == nullptr) GTEST_SKIP() << "no display for windows (run under Xvfb)";
+    Win32Dialogs dialogs;
+    dialogs.SetOwner(owner.Handle());
+
+    bool shown = false;
+    std::thread user([&] { shown = PressOnOwnedDialog(owner.Handle(), IDOK); });
+    const auto chosen = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", Folder());
+    user.join();
+    ASSERT_TRUE(shown) << "the folder browser was not shown";
+    EXPECT_EQ(chosen, Folder());
+
+    std::thread canceller([&] { shown = PressOnOwnedDialog(owner.Handle(), IDCANCEL); });
+    const auto cancelled = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", Folder());
+    canceller.join();
+    ASSERT_TRUE(shown) << "the folder browser was not shown";
+    EXPECT_FALSE(cancelled);
+}
 
 }  // namespace
 }  // namespace dovani::win32::test
