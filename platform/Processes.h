@@ -10,7 +10,7 @@ namespace dovani::platform {
 // A program the shell started. Destroying the object closes its handle; the program itself goes
 // on running.
 class Process {
-public:
+  public:
     virtual ~Process() = default;
     // Waits at most the given time; true once the program has ended.
     virtual bool Wait(unsigned milliseconds) = 0;
@@ -28,7 +28,7 @@ struct ShellStart {
 
 // Starting other programs.
 class Processes {
-public:
+  public:
     virtual ~Processes() = default;
 
     // ShellExecuteExW with the given verb, owned by the active window. A file without a folder is
