@@ -1,11 +1,15 @@
 // A message box is owned by the window given to SetOwner and returns the button pressed. A helper
 // thread plays the user: it waits for the box (generous limit) and presses a button.
-#include <chrono>
-#include <thread>
-
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
+
+// clang-format off
+#include <commctrl.h>  // after the Windows headers
+// clang-format on
+
+#include <chrono>
+#include <thread>
 
 namespace dovani::win32::test {
 namespace {
@@ -35,31 +39,55 @@ SeenBox PressWhenShown(const std::wstring& caption, int button) {
     return seen;
 }
 
-// Waits for a dialog owned by `owner` and presses `button` on it; false when none appeared.
-bool PressOnOwnedDialog(HWND owner, int button) {
-    struct Search {
-        HWND owner;
-        HWND found = nullptr;
-    } search{owner};
+// The text of the item selected in a dialog's tree (the folder browser's), or empty.
+std::wstring SelectedTreeItem(HWND dialog) {
+    const HWND tree = ::FindWindowExW(dialog, nullptr, L"SysTreeView32", nullptr);
+    if (tree == nullptr) return {};
+    const auto item =
+        reinterpret_cast<HTREEITEM>(::SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (item == nullptr) return {};
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW request{};
+    request.mask = TVIF_TEXT;
+    request.hItem = item;
+    request.pszText = text;
+    request.cchTextMax = MAX_PATH;
+    ::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+    return text;
+}
+
+struct OwnedDialogSearch {
+    HWND owner;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchOwnedDialog(HWND window, LPARAM context) {
+    auto* search = reinterpret_cast<OwnedDialogSearch*>(context);
+    wchar_t className[16] = {};
+    ::GetClassNameW(window, className, 16);
+    if (::GetWindow(window, GW_OWNER) != search->owner || ::IsWindowVisible(window) == FALSE ||
+        std::wstring(className) != L"#32770") {
+        return TRUE;
+    }
+    search->found = window;
+    return FALSE;
+}
+
+HWND FindOwnedDialog(HWND owner) {
+    OwnedDialogSearch search{owner};
+    ::EnumWindows(MatchOwnedDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// Waits for a dialog owned by `owner` (and, when given, for the folder browser to have selected
+// `selection`), then presses `button` on it; false when that never happened.
+bool PressOnOwnedDialog(HWND owner, int button, const std::wstring& selection = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
-        ::EnumWindows(
-            [](HWND window, LPARAM context) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(context);
-                wchar_t className[16] = {};
-                ::GetClassNameW(window, className, 16);
-                if (::GetWindow(window, GW_OWNER) != s->owner ||
-                    ::IsWindowVisible(window) == FALSE || std::wstring(className) != L"#32770") {
-                    return TRUE;
-                }
-                s->found = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found != nullptr) {
-            // Visible means initialised: the starting folder is selected before the dialog shows.
-            ::PostMessageW(search.found, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
-                           reinterpret_cast<LPARAM>(::GetDlgItem(search.found, button)));
+        const HWND dialog = FindOwnedDialog(owner);
+        if (dialog != nullptr && (selection.empty() || SelectedTreeItem(dialog) == selection)) {
+            ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -130,7 +158,8 @@ TEST_F(FolderBrowserTest, OkGivesTheStartingFolderAndCancelGivesNothing) {
     dialogs.SetOwner(owner.Handle());
 
     bool shown = false;
-    std::thread user([&] { shown = PressOnOwnedDialog(owner.Handle(), IDOK); });
+    const std::wstring leaf = Folder().substr(Folder().find_last_of(L'\\') + 1);
+    std::thread user([&] { shown = PressOnOwnedDialog(owner.Handle(), IDOK, leaf); });
     const auto chosen = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", Folder());
     user.join();
     ASSERT_TRUE(shown) << "the folder browser was not shown";
