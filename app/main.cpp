@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/PendingPorts.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupMain.h"
+#include "core/Settings.h"
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
@@ -39,6 +41,14 @@ void RestrictDllSearch() {
     auto restrict = reinterpret_cast<SetDefaultDllDirectoriesFn>(
         reinterpret_cast<void*>(::GetProcAddress(kernel32, "SetDefaultDllDirectories")));
     if (restrict) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+// The demo and the tests point the installer at their own server; the trusted keys stay built in.
+std::optional<std::wstring> UpdateServerOverride() {
+    wchar_t buffer[256];
+    const DWORD length = ::GetEnvironmentVariableW(L"DOVANI_UPDATE_SERVER", buffer, 256);
+    if (length == 0 || length >= 256) return std::nullopt;
+    return std::wstring(buffer, length);
 }
 
 void RegisterControlClasses() {
@@ -74,7 +84,7 @@ int Run(HINSTANCE instance) {
     platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
                           http,   signatures, shellLinks, comLibraries, profiles};
 
-    core::TSetupMainForm form(os);
+    core::TSetupMainForm form(os, core::LoadSettings(UpdateServerOverride()).Server());
     win32::MainWindow window(instance, form.Window());
     dialogs.SetOwner(window.Handle());
     form.FormCreate();

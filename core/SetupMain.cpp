@@ -4,8 +4,10 @@
 
 #include "core/InstallDriver.h"
 #include "core/Selection.h"
+#include "core/SelfUpdate.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupConst.h"
+#include "core/WorkingFolder.h"
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
 #include "toolkit/FileVersion.h"
@@ -139,6 +141,8 @@ void TSetupMainForm::FormShow() {
     state_.SoftXpandFolder = GetSoftXpandFolder(context_);
     ReadSevenZipSetupFile();
     FindInstalledFolder(context_);
+    CleanTempFolders(context_);
+    if (CheckSetupUpdate(context_, server_)) return Terminate();
 }
 
 void TSetupMainForm::FillControls() {
@@ -167,7 +171,9 @@ void TSetupMainForm::ReadSevenZipSetupFile() {
 void TSetupMainForm::FormClose() { window_.SetTag(1); }
 
 void TSetupMainForm::FormDestroy() {
-    if (window_.Tag() == 99 || state_.SourceFolder.empty()) return;
+    if (window_.Tag() == 99 || !MayDeleteWorkingFolder(context_)) return;
+    // Files the download check holds open would keep their folder from going.
+    os_.signatures.ReleaseAllFiles();
     toolkit::DeleteFolder(context_, state_.SourceFolder, true);
 }
 
