@@ -4,6 +4,10 @@
 # a machine that can start 32-bit Linux programs, and reports itself skipped (77) elsewhere.
 set -u
 program="$1"
+if [ ! -f "$program" ]; then
+    echo "wine-run: no such program: $program" >&2
+    exit 1
+fi
 if od -An -tx1 -j "$(( $(od -An -tu4 -j 60 -N4 "$program") + 4 ))" -N2 "$program" | grep -q '64 86'; then
     arch=win64 loader=/usr/lib/wine/wine64
 else

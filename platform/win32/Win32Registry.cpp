@@ -222,6 +222,26 @@ std::optional<std::uint32_t> Win32Registry::ReadDword(RootKey root, const std::w
     return number;
 }
 
+std::optional<std::vector<std::wstring>> Win32Registry::ReadMultiString(RootKey root,
+                                                                        const std::wstring& key,
+                                                                        const std::wstring& name) {
+    const auto value = QueryTyped(root, key, name, {REG_MULTI_SZ});
+    if (!value) return std::nullopt;
+    std::wstring text(value->data.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value->data.data(), text.size() * sizeof(wchar_t));
+    // The list ends at an empty string; data written by hand may lack the final zeros.
+    std::vector<std::wstring> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto zero = text.find(L'\0', start);
+        const auto end = zero == std::wstring::npos ? text.size() : zero;
+        if (end == start) break;
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 std::optional<std::string> Win32Registry::ReadBinary(RootKey root, const std::wstring& key,
                                                      const std::wstring& name) {
     const auto value = QueryTyped(root, key, name, {REG_BINARY});

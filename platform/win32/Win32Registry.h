@@ -26,6 +26,9 @@ class Win32Registry final : public platform::Registry {
                                            const std::wstring& name) override;
     std::optional<std::uint32_t> ReadDword(platform::RootKey root, const std::wstring& key,
                                            const std::wstring& name) override;
+    std::optional<std::vector<std::wstring>> ReadMultiString(platform::RootKey root,
+                                                             const std::wstring& key,
+                                                             const std::wstring& name) override;
     std::optional<std::string> ReadBinary(platform::RootKey root, const std::wstring& key,
                                           const std::wstring& name) override;
 

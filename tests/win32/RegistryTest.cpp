@@ -69,6 +69,32 @@ TEST_F(RegistryTest, ReadsOfAnotherTypeOrAMissingValueAreEmpty) {
     EXPECT_EQ(::GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST_F(RegistryTest, MultiStringValuesReadAsTheirLines) {
+    // The SoftXpand host keeps its command as a multi-string; the port only ever reads one.
+    const struct {
+        std::wstring data;  // as stored, with its zeros
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {std::wstring(L"C:\\SoftXpand\\Warden.exe\0-start\0\0", 32),
+         {L"C:\\SoftXpand\\Warden.exe", L"-start"}},
+        {std::wstring(L"one\0two", 7), {L"one", L"two"}},  // no final zeros
+        {std::wstring(L"\0", 1), {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(registry.CreateKey(kUser, kKey));
+        RegKey key;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, kKey.c_str(), 0,
+                                  KEY_SET_VALUE | KEY_WOW64_32KEY, key.Receive()),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(::RegSetValueExW(key.Get(), L"cmd", 0, REG_MULTI_SZ,
+                                   reinterpret_cast<const BYTE*>(c.data.data()),
+                                   static_cast<DWORD>(c.data.size() * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(registry.ReadMultiString(kUser, kKey, L"cmd"), c.lines) << c.lines.size();
+    }
+    EXPECT_EQ(registry.ReadMultiString(kUser, kKey, L"missing"), std::nullopt);
+}
+
 TEST_F(RegistryTest, WritesCreateMissingKeys) {
     EXPECT_FALSE(registry.KeyExists(kUser, kKey));
     ASSERT_TRUE(registry.WriteDword(kUser, kKey + L"\\A\\B", L"n", 1));
