@@ -171,15 +171,13 @@ TEST_F(SelfUpdateTest, OnlyANumericallyNewerCopyIsTaken) {
         form.Window().SetTag(0);
         form.Window().SetCaption(core::VersionLabel, c.running);
         pc.files.DeleteFile(kBatch);
-        // A copy at hand from before: the server's is not newer by date, so nothing is fetched.
-        folder.Publish(L"DovaniShopSetup.exe", "old", sim::kDefaultClock - kHour);
-        pc.files.AddFile(kCopy, {.contents = "copy"});
+        pc.signatures.ReleaseAllFiles();  // each case is a run of its own
+        folder.Publish(L"DovaniShopSetup.exe", "copy", sim::kDefaultClock + kHour);
         files.version = c.copy;
 
         EXPECT_EQ(Check(), c.taken);
         EXPECT_EQ(HandedOver(), c.taken);
         EXPECT_EQ(pc.files.FileExists(kBatch), c.taken);
-        EXPECT_TRUE(pc.http.Urls(L"GET").empty());
     }
 }
 
@@ -216,6 +214,12 @@ TEST_F(SelfUpdateTest, NoUsableCopyLetsTheStartUpGoOnSilently) {
         {"no installer on the server", [](SelfUpdateTest&) {}},
         {"server copy not newer by date",
          [](SelfUpdateTest& t) {
+             t.folder.Publish(L"DovaniShopSetup.exe", "same", sim::kDefaultClock);
+         }},
+        {"a copy left by an earlier run, nothing newer on the server",
+         [](SelfUpdateTest& t) {
+             t.pc.files.WriteBytes(kCopy, "left behind");
+             t.files.version = platform::FileVersion{2026, 12, 16, 10};
              t.folder.Publish(L"DovaniShopSetup.exe", "same", sim::kDefaultClock);
          }},
         {"server copy fails the check",
