@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""The program files of DovaniShopSetup.exe under Wine on a Korean system, from a signed product
+folder on the local update server: both programs ticked, a folder typed, "설치" pressed.
+
+- a listed file missing on the server, then a tampered COM control: the message names the file,
+  nothing is copied, both program boxes end unticked and usable;
+- the complete installation: every file in its folder, the control registered, both boxes ticked
+  and disabled, the working folder gone after the window closes;
+- a newer release while a program holds an installed file open: the installer asks to close it,
+  and "예" once the program has ended completes the copy."""
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import time
+import traceback
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from winedrive import Display, Prefix, end_on_signals  # noqa: E402
+
+CAPTION = "DovaniPOS Shop Setup"
+FORM_CLASS = "TSetupMainForm"
+NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
+                "정상적인 실행을 보장하지는 않습니다.")
+COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
+NOT_DOWNLOADED = "도바니 전문점 파일({})을 다운로드 하지 못해 설치를 진행할 수 없습니다."
+FILE_BUSY = ("'{}' 파일이 실행 중이거나 열려있어 설치할 수 없습니다.\n설치를 계속 하려면 해당 "
+             "프로그램을 종료하고 '예'를 누르십시오.\n'아니요'를 누르면 설치가 중단됩니다.")
+
+SETUP_BUTTON, CLOSE_BUTTON = 1003, 1004
+BACK_BOX, BACK_LABEL, POS_BOX, POS_LABEL = 1010, 1011, 1012, 1013
+FOLDER_EDIT = 1031
+SETUP_FOLDER = "C:\\DovaniDemo"
+CONTROL = "DovaniDemo.ocx"
+MANIFEST = "DovaniSetup.ini"
+# Where each listed file lands, relative to drive C:. The system folder is the one a 32-bit
+# program sees: on 64-bit Windows, as here, that is SysWOW64.
+PLACES = {
+    "PosDemo.txt": "DovaniDemo",
+    "BackDemo.txt": "DovaniDemo",
+    "DemoLibrary.txt": "DovaniDemo/DLL",
+    "DemoPatch.txt": "DovaniDemo/Download",
+    "DemoWindows.txt": "windows",
+    "DemoSystem.txt": "windows/syswow64",
+    CONTROL: "DovaniDemo/DLL",
+}
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def same_text(shown, expected):
+    # A box's static text may carry its line breaks as CR, LF or CR LF.
+    return shown.replace("\r\n", "\n").replace("\r", "\n") == expected
+
+
+def wait_until(check, what, seconds=60):
+    deadline = time.monotonic() + seconds
+    while True:
+        result = check()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"{what}: not within {seconds} s")
+        time.sleep(0.2)
+
+
+class Server:
+    """tools/update-server.py on a free port of 127.0.0.1, serving the demo packages."""
+
+    def __init__(self, args):
+        self.args = args
+        self.root = args.work / "http-root"
+        self.process = None
+        self.address = None
+
+    def publish(self, *options):
+        subprocess.run([sys.executable, str(self.args.tools / "make-demo-packages.py"), "--root",
+                        str(self.root), "--control", str(self.args.control), *options],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+
+    def __enter__(self):
+        port_file = self.args.work / "update-server.port"
+        port_file.unlink(missing_ok=True)
+        self.root.mkdir(parents=True, exist_ok=True)
+        self.process = subprocess.Popen(
+            [sys.executable, str(self.args.tools / "update-server.py"), "--root", str(self.root),
+             "--port-file", str(port_file)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = wait_until(lambda: port_file.exists() and port_file.read_text().strip(),
+                          "the update server listens")
+        self.address = f"http://127.0.0.1:{port}"
+        return self
+
+    def __exit__(self, *exc):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+
+class Installation:
+    """One start of the installer in the prefix, with its driver; both end however the run does."""
+
+    def __init__(self, args, prefix):
+        self.args, self.prefix = args, prefix
+        self.app = prefix.start(args.app)
+        self.driver = prefix.driver(args.driver)
+
+    def __enter__(self):
+        self.box(NOTICE_64BIT)
+        self.driver.wait_window(FORM_CLASS, CAPTION)
+        return self
+
+    def __exit__(self, *exc):
+        self.driver.close()
+        if self.app.poll() is None:
+            self.app.kill()
+
+    def box(self, expected, answer="확인"):
+        text = self.driver.wait_box(CAPTION, 300)
+        expect(same_text(text, expected), f"box {text!r} instead of {expected!r}")
+        if answer:
+            self.driver("answer", answer)
+
+    def wait_controls(self, check, what, seconds=60):
+        # Clicks are posted to the window: read its controls until they show the new state.
+        return wait_until(lambda: (lambda c: c if check(c) else None)(self.driver.controls()),
+                          what, seconds)
+
+    def install_both_programs(self, folder=SETUP_FOLDER, press=True):
+        for label, box in ((BACK_LABEL, BACK_BOX), (POS_LABEL, POS_BOX)):
+            self.driver("click", label)
+            self.wait_controls(lambda c, box=box: c[box]["checked"] == "1", f"box {box} ticked")
+        self.driver("set-text", FOLDER_EDIT, folder)
+        if press:
+            self.driver("click", SETUP_BUTTON)
+
+    def program_boxes(self):
+        """(checked, enabled) of both program boxes, read from the main window."""
+        self.driver.wait_window(FORM_CLASS, CAPTION)
+        c = self.driver.controls()
+        return [(c[box]["checked"], c[box]["enabled"]) for box in (BACK_BOX, POS_BOX)]
+
+    def close_window(self):
+        self.driver.wait_window(FORM_CLASS, CAPTION)
+        self.wait_controls(lambda c: c[CLOSE_BUTTON]["enabled"] == "1", "the window usable again")
+        self.driver("click", CLOSE_BUTTON)
+        self.driver("wait-gone", 60000, limit=60)
+        expect(self.app.wait(timeout=120) == 0, "the installer ends with 닫기")
+
+    def wait_end(self):
+        self.driver("wait-gone", 60000, limit=60)
+        expect(self.app.wait(timeout=120) == 0, "the installer ends after the completion message")
+
+
+def drive_c(prefix):
+    return prefix.path / "drive_c"
+
+
+def found_anywhere(prefix, name):
+    """Every file below drive C: whose name starts with `name` (a partial download included)."""
+    hits = []
+    for folder, _, files in os.walk(drive_c(prefix)):
+        hits += [Path(folder) / f for f in files if f.lower().startswith(name.lower())]
+    return hits
+
+
+def working_folders(prefix):
+    return [p.parent for p in found_anywhere(prefix, MANIFEST) if p.name == MANIFEST]
+
+
+def expect_nothing_copied(prefix):
+    setup = drive_c(prefix) / "DovaniDemo"
+    leftovers = [p.name for p in setup.iterdir()] if setup.exists() else []
+    expect(not leftovers, f"the installation folder holds {leftovers}")
+    for name, place in PLACES.items():
+        expect(not (drive_c(prefix) / place / name).exists(), f"{name} copied to {place}")
+
+
+def refused(args, prefix, server, bad_name, publish_options, check=lambda: None):
+    server.publish(*publish_options)
+    with Installation(args, prefix) as run:
+        run.install_both_programs()
+        run.box(NOT_DOWNLOADED.format(bad_name))
+        run.wait_controls(lambda c: c[CLOSE_BUTTON]["enabled"] == "1", "the window unlocked")
+        expect(run.program_boxes() == [("0", "1"), ("0", "1")], "both program boxes unticked")
+        expect_nothing_copied(prefix)
+        check()
+        run.close_window()
+
+
+def missing_file(args, prefix, server):
+    refused(args, prefix, server, "DemoSystem.txt", ["--omit", "DemoSystem.txt"])
+
+
+def tampered_control(args, prefix, server):
+    def nowhere_on_disk():
+        copies = found_anywhere(prefix, CONTROL)
+        expect(not copies, f"the tampered control is on disk: {copies}")
+
+    refused(args, prefix, server, CONTROL, ["--tamper", CONTROL], nowhere_on_disk)
+
+
+def expected_text(name, edition):
+    return f"{name}: demo program file of 도바니 전문점, edition {edition}\r\n".encode("utf-8")
+
+
+def expect_installed(args, prefix, edition):
+    for name, place in PLACES.items():
+        path = drive_c(prefix) / place / name
+        expect(path.is_file(), f"{name} missing in {place}")
+        expected = args.control.read_bytes() if name == CONTROL else expected_text(name, edition)
+        expect(path.read_bytes() == expected, f"{name} in {place} is not the published file")
+    marker = drive_c(prefix) / PLACES[CONTROL] / (CONTROL + ".registered")
+    expect(marker.is_file(), "the control was not registered")
+
+
+def complete_installation(args, prefix, server):
+    server.publish()
+    with Installation(args, prefix) as run:
+        run.install_both_programs()
+        text = run.driver.wait_box(CAPTION, 300)
+        expect(text == COMPLETED, f"box {text!r} instead of the completion message")
+        expect(run.program_boxes() == [("1", "0"), ("1", "0")], "both boxes ticked and disabled")
+        expect(working_folders(prefix), "no working folder with the manifest during the run")
+        expect_installed(args, prefix, 1)
+        run.driver.wait_box(CAPTION)
+        run.driver("answer", "확인")
+        run.wait_end()
+    expect(not working_folders(prefix), f"working folder left: {working_folders(prefix)}")
+
+
+def held_open(args, prefix, server):
+    server.publish("--edition", "2")
+    held = SETUP_FOLDER + "\\PosDemo.txt"
+    holder = subprocess.Popen([prefix.wine_run, str(args.holder), held], env=prefix.env(),
+                              stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    try:
+        ready, _, _ = select.select([holder.stdout], [], [], 300)
+        expect(ready and holder.stdout.readline().strip() == b"held", "the holder holds the file")
+        with Installation(args, prefix) as run:
+            run.install_both_programs()
+            run.box(FILE_BUSY.format("PosDemo.txt"), answer=None)
+            holder.stdin.close()
+            expect(holder.wait(timeout=120) == 0, "the holder ends")
+            run.driver("answer", "예")
+            run.box(COMPLETED)
+            run.wait_end()
+        expect_installed(args, prefix, 2)
+    finally:
+        if holder.poll() is None:
+            holder.kill()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
+        parser.add_argument(name, type=Path, required=True)
+    args = parser.parse_args()
+    for tool in ("import", "wineserver", "openssl"):
+        if not shutil.which(tool):
+            print(f"skipped: {tool} is not installed")
+            return 77
+    if not Path("/usr/lib/wine/wine64").exists():
+        print("skipped: 64-bit Wine is not installed")
+        return 77
+    args.work = args.work.resolve()
+    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
+    args.work.mkdir(parents=True, exist_ok=True)
+    end_on_signals()
+    failed = 0
+    with Display() as display, Server(args) as server:
+        # The installer takes its server from here; the keys it trusts are built in.
+        os.environ["DOVANI_UPDATE_SERVER"] = server.address
+        with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
+            prefix.prepare(args.driver)
+            for scenario in (missing_file, tampered_control, complete_installation, held_open):
+                try:
+                    scenario(args, prefix, server)
+                    print(f"PASS {scenario.__name__}")
+                except Exception:  # noqa: BLE001 - report every scenario, then fail the run
+                    failed += 1
+                    print(f"FAIL {scenario.__name__}")
+                    traceback.print_exc()
+                    try:
+                        display.screenshot(args.work / f"{scenario.__name__}-failed.png")
+                    except Exception:  # noqa: BLE001 - the failure above is what counts
+                        pass
+                prefix.kill()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
