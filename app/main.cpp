@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "app/PendingPorts.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupMain.h"
 #include "core/Settings.h"
