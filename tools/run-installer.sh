@@ -1,50 +1,72 @@
 #!/usr/bin/env bash
-# Builds the Windows program and starts it under Wine on a Korean system. This machine runs the
-# 64-bit build when 32-bit Wine cannot start here; without a display it runs under Xvfb and saves
-# a screenshot of the window as installer.png in the build folder.
+# Builds the Windows program and starts it under Wine on a Korean system, against a local demo
+# update server: tools/make-demo-packages.py lays out a small product folder signed with the test
+# key, tools/update-server.py serves it on 127.0.0.1, and DOVANI_UPDATE_SERVER points the installer
+# there. The build trusts the test key (a build option; nothing at run time can add a key). This
+# machine runs the 64-bit build when 32-bit Wine cannot start here.
+#
+# With a display the window is yours: tick the programs, press "설치". Without one, a private Xvfb
+# runs a demo installation driven through the window, saves installer.png (the window) and
+# installer-done.png (the completion message) in the build folder and lists the installed files;
+# with arguments (such as /UNINSTALL <folder>) it saves a picture of the first window instead.
 #   DOVANI_BUILD_TAG=-me tools/run-installer.sh [arguments for the installer]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tag="${DOVANI_BUILD_TAG:-}"
 
 preset=win32
+dir="build/win32-demo$tag"  # not build/win32: that one trusts the release key alone
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
     preset=win64
+    dir="build/win64$tag"
 fi
-dir="build/$preset$tag"
-cmake --preset "$preset" -B "$dir" >/dev/null
-cmake --build "$dir" -j 2 --target DovaniShopSetup
+cmake --preset "$preset" -B "$dir" \
+    -DDOVANI_UPDATE_PUBLIC_KEYS="tools/keys/release-public.pem;tools/testkeys/test-public.pem" >/dev/null
+cmake --build "$dir" -j 2 --target DovaniShopSetup DovaniDemoControl uidriver
 program="$PWD/$dir/app/DovaniShopSetup.exe"
 export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-run-$preset}"
-echo "Running $program ($preset) in $DOVANI_WINEPREFIX"
+
+# The demo server: a free port of 127.0.0.1, stopped with everything else when this script ends.
+server="$PWD/$dir/demo-server"
+python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx"
+rm -f "$server.port"
+python3 tools/update-server.py --root "$server" --port-file "$server.port" >"$server.log" 2>&1 &
+server_pid=$!
+cleanup() {
+    WINEPREFIX="$DOVANI_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
+    kill "$server_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 100); do [ -s "$server.port" ] && break; sleep 0.1; done
+[ -s "$server.port" ] || { echo "the demo update server did not start" >&2; exit 1; }
+export DOVANI_UPDATE_SERVER="http://127.0.0.1:$(cat "$server.port")"
+echo "Running $program ($preset) in $DOVANI_WINEPREFIX against $DOVANI_UPDATE_SERVER"
 
 if [ -n "${DISPLAY:-}" ]; then
-    trap 'WINEPREFIX="$DOVANI_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true' EXIT
     cmake/wine-run.sh "$program" "$@"
     exit
 fi
-
-# No display: a private Xvfb, the window's picture once it is up, then the program ends.
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r number <"$fifo"
-rm -f "$fifo"
-export DISPLAY=":$number"
-cleanup() {
-    WINEPREFIX="$DOVANI_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-cmake/wine-run.sh "$program" "$@" &
-app=$!
-# Wait for the window (or a message box) to appear, up to five minutes for a first prefix.
-for _ in $(seq 300); do
-    if xdotool search --name "DovaniPOS Shop Setup" >/dev/null 2>&1; then break; fi
-    if ! kill -0 "$app" 2>/dev/null; then break; fi
-    sleep 1
-done
-sleep 2  # let the first paint finish before the picture
-import -window root "$dir/installer.png"
-echo "Screenshot: $dir/installer.png"
+if [ $# -gt 0 ]; then
+    # Arguments without a display: a private Xvfb and a picture of the first window or box.
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" >/dev/null 2>&1 &
+    xvfb=$!
+    read -r number <"$fifo"
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+    trap 'cleanup; kill "$xvfb" 2>/dev/null || true' EXIT
+    cmake/wine-run.sh "$program" "$@" &
+    app=$!
+    for _ in $(seq 300); do
+        if xdotool search --name "DovaniPOS Shop Setup" >/dev/null 2>&1; then break; fi
+        if ! kill -0 "$app" 2>/dev/null; then break; fi
+        sleep 1
+    done
+    sleep 2  # let the first paint finish before the picture
+    import -window root "$dir/installer.png"
+    echo "Screenshot: $dir/installer.png"
+    exit
+fi
+python3 tests/e2e/program_files_demo.py --app "$program" --driver "$PWD/$dir/tests/e2e/uidriver.exe" \
+    --wine-run cmake/wine-run.sh --prefix "$DOVANI_WINEPREFIX" --pictures "$PWD/$dir"

@@ -2,7 +2,8 @@
 """A demo installation without a display: starts the installer under Wine in a private Xvfb
 (DOVANI_UPDATE_SERVER must name the demo server), answers the 64-bit notice, ticks both programs,
 types the folder, presses "설치", saves a picture of the window before the install and one of the
-completion message, answers it, and lists the files that landed in the installation folder."""
+completion message, answers it, and lists the files that landed in the installation folder and in
+the Windows and system folders."""
 import argparse
 import sys
 from pathlib import Path
@@ -36,6 +37,10 @@ def main():
     for path in sorted(folder.rglob("*")):
         if path.is_file():
             print(f"  {path.relative_to(folder)}")
+    for name in ("windows/DemoWindows.txt", "windows/syswow64/DemoSystem.txt",
+                 "windows/system32/DemoSystem.txt"):
+        if (prefix.path / "drive_c" / name).is_file():
+            print(f"  C:/{name}")
     print(f"pictures: {args.pictures / 'installer.png'}, {args.pictures / 'installer-done.png'}")
     return 0
 
