@@ -144,7 +144,7 @@ void SimFileSystem::AddFolder(const std::wstring& path) {
         throw std::invalid_argument("simulated PC: cannot lay out the folder");
 }
 
-void SimFileSystem::AddFile(const std::wstring& path, SimFileSpec spec) {
+void SimFileSystem::AddFile(const std::wstring& path, SimFileSpec file) {
     const auto parsed = ParsePath(path, currentDirectory_);
     if (!parsed || parsed->names.empty())
         throw std::invalid_argument("simulated PC: bad file path");
@@ -157,11 +157,11 @@ void SimFileSystem::AddFile(const std::wstring& path, SimFileSpec spec) {
         node = &place.folder->AddChild(std::make_unique<Node>());
         node->name = place.name;
     }
-    node->contents = std::move(spec.contents);
-    node->version = spec.version;
-    node->attributes = spec.attributes & ~(Directory | ReparsePoint);
-    node->lastWrite = spec.lastWrite.value_or(clock_);
-    node->heldOpen = spec.heldOpen;
+    node->contents = std::move(file.contents);
+    node->version = file.version;
+    node->attributes = file.attributes & ~(Directory | ReparsePoint);
+    node->lastWrite = file.lastWrite.value_or(clock_);
+    node->heldOpen = file.heldOpen;
 }
 
 void SimFileSystem::AddJunction(const std::wstring& path, const std::wstring& target) {

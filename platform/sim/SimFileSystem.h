@@ -37,7 +37,7 @@ class SimFileSystem final : public platform::FileSystem {
     // Laying out the PC.
     void AddDrive(wchar_t letter, platform::DriveType type);
     void AddFolder(const std::wstring& path);  // with its parents; the drive must exist
-    void AddFile(const std::wstring& path, SimFileSpec spec = {});
+    void AddFile(const std::wstring& path, SimFileSpec file = {});
     void AddJunction(const std::wstring& path, const std::wstring& target);
     void SetHeldOpen(const std::wstring& path, bool heldOpen);
     void SetVersion(const std::wstring& path, std::optional<platform::FileVersion> version);
