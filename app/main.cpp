@@ -8,23 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "core/Settings.h"
 #include "core/SetupCommonConst.h"
 #include "core/SetupMain.h"
-#include "core/Settings.h"
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
-#include "platform/win32/Win32ComLibraries.h"
-#include "platform/win32/Win32Dialogs.h"
-#include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/Win32HttpClient.h"
-#include "platform/win32/Win32MessagePump.h"
-#include "platform/win32/Win32Processes.h"
-#include "platform/win32/Win32ProfileFiles.h"
-#include "platform/win32/Win32Registry.h"
-#include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
-#include "platform/win32/Win32SystemInfo.h"
+#include "platform/win32/Win32Platform.h"
 
 namespace {
 
@@ -69,23 +59,12 @@ void RunMessageLoop(HWND window) {
 // FormCreate; when the start-up lets it, the window shows and the user works until it closes;
 // FormDestroy in every case.
 int Run(HINSTANCE instance) {
-    win32::Win32SystemInfo system;
-    win32::Win32FileSystem files;
-    win32::Win32Registry registry;
-    win32::Win32Dialogs dialogs;
-    win32::Win32MessagePump pump;
-    win32::Win32Processes processes;
-    win32::Win32HttpClient http;
-    win32::Win32SignatureVerifier signatures;
-    win32::Win32ShellLinks shellLinks;
-    win32::Win32ComLibraries comLibraries;
-    win32::Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+    win32::Win32Platform adapters;
+    platform::Platform os = adapters.Ports();
 
     core::TSetupMainForm form(os, core::LoadSettings(UpdateServerOverride()).Server());
     win32::MainWindow window(instance, form.Window());
-    dialogs.SetOwner(window.Handle());
+    adapters.dialogs.SetOwner(window.Handle());
     form.FormCreate();
     if (!form.Terminated()) {
         form.Window().Show();

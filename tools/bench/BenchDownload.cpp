@@ -14,17 +14,7 @@
 #include "core/Settings.h"
 #include "model/SetupContext.h"
 #include "model/Text.h"
-#include "platform/win32/Win32ComLibraries.h"
-#include "platform/win32/Win32Dialogs.h"
-#include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/Win32HttpClient.h"
-#include "platform/win32/Win32MessagePump.h"
-#include "platform/win32/Win32Processes.h"
-#include "platform/win32/Win32ProfileFiles.h"
-#include "platform/win32/Win32Registry.h"
-#include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
-#include "platform/win32/Win32SystemInfo.h"
+#include "platform/win32/Win32Platform.h"
 #include "toolkit/Download.h"
 
 namespace {
@@ -40,22 +30,11 @@ std::size_t PeakWorkingSet() {
 
 int Run(const std::wstring& folderUrl, const std::wstring& target,
         const std::vector<std::wstring>& names) {
-    win32::Win32SystemInfo system;
-    win32::Win32FileSystem files;
-    win32::Win32Registry registry;
-    win32::Win32Dialogs dialogs;
-    win32::Win32MessagePump pump;
-    win32::Win32Processes processes;
-    win32::Win32HttpClient http;
-    win32::Win32SignatureVerifier signatures;
-    win32::Win32ShellLinks shellLinks;
-    win32::Win32ComLibraries comLibraries;
-    win32::Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+    win32::Win32Platform adapters;
+    platform::Platform os = adapters.Ports();
     model::SetupState state;
     model::WindowModel window;
-    model::Messages messages(dialogs, window);
+    model::Messages messages(adapters.dialogs, window);
     model::SetupContext ctx{os, state, window, messages};
     state.SourceFolder = model::IncludeBackslash(target);
 
@@ -63,7 +42,7 @@ int Run(const std::wstring& folderUrl, const std::wstring& target,
     const auto start = std::chrono::steady_clock::now();
     const auto results = toolkit::DownloadFiles(ctx, server, L"", names, false, folderUrl);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    signatures.ReleaseAllFiles();
+    adapters.signatures.ReleaseAllFiles();
 
     int fetched = 0;
     for (const bool ok : results) fetched += ok ? 1 : 0;

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Platform.h"
+#include "platform/win32/Win32ComLibraries.h"
+#include "platform/win32/Win32Dialogs.h"
+#include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32HttpClient.h"
+#include "platform/win32/Win32MessagePump.h"
+#include "platform/win32/Win32Processes.h"
+#include "platform/win32/Win32ProfileFiles.h"
+#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32ShellLinks.h"
+#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SystemInfo.h"
+
+namespace dovani::win32 {
+
+// Every real adapter, owned in one place by a composition root (the program, the benchmark).
+struct Win32Platform {
+    Win32SystemInfo system;
+    Win32FileSystem files;
+    Win32Registry registry;
+    Win32Dialogs dialogs;
+    Win32MessagePump pump;
+    Win32Processes processes;
+    Win32HttpClient http;
+    Win32SignatureVerifier signatures;
+    Win32ShellLinks shellLinks;
+    Win32ComLibraries comLibraries;
+    Win32ProfileFiles profiles;
+
+    platform::Platform Ports() {
+        return {system, files,      registry,   dialogs,      pump,    processes,
+                http,   signatures, shellLinks, comLibraries, profiles};
+    }
+};
+
+}  // namespace dovani::win32
