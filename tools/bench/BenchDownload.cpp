@@ -47,7 +47,7 @@ int Run(const std::wstring& folderUrl, const std::wstring& target,
     int fetched = 0;
     for (const bool ok : results) fetched += ok ? 1 : 0;
     std::printf("seconds=%.3f peak_bytes=%zu fetched=%d of %zu last_error=%u\n", took.count(),
-                PeakWorkingSet(), fetched, names.size(), system.LastError());
+                PeakWorkingSet(), fetched, names.size(), adapters.system.LastError());
     return fetched == static_cast<int>(names.size()) ? 0 : 1;
 }
 
