@@ -81,16 +81,22 @@ HWND FindOwnedDialog(HWND owner) {
 
 // Waits for a dialog owned by `owner` (and, when given, for the folder browser to have selected
 // `selection`), then presses `button` on it; false when that never happened.
+// A dialog still open at the limit is cancelled, so that a failing test never hangs the run.
 bool PressOnOwnedDialog(HWND owner, int button, const std::wstring& selection = {}) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    HWND dialog = nullptr;
     while (std::chrono::steady_clock::now() < deadline) {
-        const HWND dialog = FindOwnedDialog(owner);
+        dialog = FindOwnedDialog(owner);
         if (dialog != nullptr && (selection.empty() || SelectedTreeItem(dialog) == selection)) {
             ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                            reinterpret_cast<LPARAM>(::GetDlgItem(dialog, button)));
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (dialog != nullptr) {
+        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(::GetDlgItem(dialog, IDCANCEL)));
     }
     return false;
 }
@@ -157,13 +163,17 @@ TEST_F(FolderBrowserTest, OkGivesTheStartingFolderAndCancelGivesNothing) {
     Win32Dialogs dialogs;
     dialogs.SetOwner(owner.Handle());
 
+    // A visible folder of its own: Wine's browser does not open the profile's hidden folders.
+    const std::wstring start = L"C:\\DovaniBrowse-" + std::to_wstring(::GetCurrentProcessId());
+    ASSERT_TRUE(::CreateDirectoryW(start.c_str(), nullptr));
+    const std::wstring leaf = start.substr(start.find_last_of(L'\\') + 1);
     bool shown = false;
-    const std::wstring leaf = Folder().substr(Folder().find_last_of(L'\\') + 1);
     std::thread user([&] { shown = PressOnOwnedDialog(owner.Handle(), IDOK, leaf); });
-    const auto chosen = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", Folder());
+    const auto chosen = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", start);
     user.join();
-    ASSERT_TRUE(shown) << "the folder browser was not shown";
-    EXPECT_EQ(chosen, Folder());
+    ::RemoveDirectoryW(start.c_str());
+    ASSERT_TRUE(shown) << "the folder browser did not show the starting folder";
+    EXPECT_EQ(chosen, start);
 
     std::thread canceller([&] { shown = PressOnOwnedDialog(owner.Handle(), IDCANCEL); });
     const auto cancelled = dialogs.BrowseForFolder(L"DovaniPOS Shop Setup", Folder());
