@@ -12,6 +12,8 @@
 #   DOVANI_BUILD_TAG=-me tools/run-installer.sh [arguments for the installer]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# On a fresh machine, first what the build needs (as root).
+tools/install-deps.sh --check || bash tools/install-deps.sh
 tag="${DOVANI_BUILD_TAG:-}"
 
 preset=win32

@@ -5,6 +5,8 @@
 #   DOVANI_BUILD_TAG=-me tools/run-tests.sh   builds in build/<preset>-me instead of build/<preset>
 set -uo pipefail
 cd "$(dirname "$0")/.."
+# On a fresh machine, first what the build needs (as root).
+tools/install-deps.sh --check || bash tools/install-deps.sh
 tag="${DOVANI_BUILD_TAG:-}"
 jobs="${DOVANI_JOBS:-2}"
 results=$(mktemp -d)
