@@ -100,6 +100,9 @@ class Batch {
     std::uint32_t entryError_;
     std::optional<FileIndex> index_;
     bool indexFresh_ = false;  // fetched for the file at hand
+    // The index could not be fetched for a network fault, which proves nothing against a copy
+    // already in SourceFolder.
+    bool indexUnreachable_ = false;
 };
 
 Outcome Batch::Fetch(const std::wstring& name, THTTPResult::reference result) {
@@ -150,6 +153,7 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
     const std::wstring part = target + kPartSuffix;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const FileIndexEntry* entry = IndexEntry(name);
+        if (entry == nullptr && indexUnreachable_) return Fail(kErrorUnexpectedNetwork);
         if (entry == nullptr) return Refuse(part, target, result);
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) {
@@ -191,6 +195,7 @@ const FileIndexEntry* Batch::IndexEntry(const std::wstring& name) {
     }
     index_.reset();
     indexFresh_ = true;
+    indexUnreachable_ = false;
     const auto text = FetchSmall(kIndexName, kIndexLimit);
     const auto signature = text ? FetchSmall(kSignatureName, kSignatureLimit) : std::nullopt;
     if (!text || !signature) return nullptr;
@@ -201,14 +206,17 @@ const FileIndexEntry* Batch::IndexEntry(const std::wstring& name) {
 std::optional<std::string> Batch::FetchSmall(const std::wstring& name, std::uint64_t limit) {
     const std::wstring part = ctx_.state.SourceFolder + name + kPartSuffix;
     std::optional<std::string> bytes;
+    bool networkFault = false;
     for (int attempt = 1; attempt <= kAttempts && !bytes; ++attempt) {
         os_.http.SetReadTimeout(kGetReadTimeout);
         HttpResponse response;
         const auto got = os_.http.Get(folderUrl_ + name, part, limit, {}, response);
         if (got == HttpGetResult::Done) bytes = os_.files.ReadBytes(part);
         os_.files.DeleteFile(part);
+        networkFault = got == HttpGetResult::Failed && response.status != 404;
         if (got == HttpGetResult::LongerThanLimit || response.status == 404) break;
     }
+    if (!bytes && networkFault) indexUnreachable_ = true;
     return bytes;
 }
 

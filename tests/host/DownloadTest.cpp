@@ -306,6 +306,21 @@ INSTANTIATE_TEST_SUITE_P(
                        http.At(kA).dropAfter = 5;
                    },
                    true},
+        TamperCase{"IndexTransferKeepsBreaking",
+                   [](auto&, auto&, auto& http) {
+                       auto& index = http.At(
+                           L"http://update.test:8080/FTP/Update/Shop/Setup/FileIndex.sha256");
+                       index.fault = SimFault::DropInBody;
+                       index.dropAfter = 5;
+                   },
+                   true},
+        TamperCase{"IndexSignatureUnreachable",
+                   [](auto&, auto&, auto& http) {
+                       http.At(L"http://update.test:8080/FTP/Update/Shop/Setup/"
+                               L"FileIndex.sha256.sig")
+                           .fault = SimFault::Refused;
+                   },
+                   true},
         TamperCase{"NameMissingFromIndex",
                    [](auto&, auto& f, auto&) { f.RemoveIndexLine(L"a.exe"); }},
         TamperCase{
