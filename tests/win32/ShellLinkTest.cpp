@@ -5,17 +5,8 @@
 #include "core/SetupMain.h"
 #include "deployment/Shortcuts.h"
 #include "platform/win32/Handles.h"
-#include "platform/win32/Win32ComLibraries.h"
-#include "platform/win32/Win32Dialogs.h"
-#include "platform/win32/Win32FileSystem.h"
-#include "platform/win32/Win32HttpClient.h"
-#include "platform/win32/Win32MessagePump.h"
-#include "platform/win32/Win32Processes.h"
-#include "platform/win32/Win32ProfileFiles.h"
-#include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Platform.h"
 #include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
-#include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
 
@@ -85,19 +76,8 @@ TEST_F(ShellLinkTest, TheAllUsersFoldersAreKnown) {
 
 // The installer's own adapters, as the program entry composes them.
 struct Win32Pc {
-    Win32SystemInfo system;
-    Win32FileSystem files;
-    Win32Registry registry;
-    Win32Dialogs dialogs;
-    Win32MessagePump pump;
-    Win32Processes processes;
-    Win32HttpClient http;
-    Win32SignatureVerifier signatures;
-    Win32ShellLinks shellLinks;
-    Win32ComLibraries comLibraries;
-    Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+    Win32Platform adapters;
+    platform::Platform os = adapters.Ports();
 };
 
 class CreateShortcutTest : public ShellLinkTest {
