@@ -15,16 +15,13 @@ import shutil
 import subprocess
 import sys
 import time
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from winedrive import Display, Prefix, end_on_signals  # noqa: E402
+from winedrive import (  # noqa: E402
+    CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
+    run_scenario, same_text)
 
-CAPTION = "DovaniPOS Shop Setup"
-FORM_CLASS = "TSetupMainForm"
-NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
-                "정상적인 실행을 보장하지는 않습니다.")
 COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
 NOT_DOWNLOADED = "도바니 전문점 파일({})을 다운로드 하지 못해 설치를 진행할 수 없습니다."
 FILE_BUSY = ("'{}' 파일이 실행 중이거나 열려있어 설치할 수 없습니다.\n설치를 계속 하려면 해당 "
@@ -47,16 +44,6 @@ PLACES = {
     "DemoSystem.txt": "windows/syswow64",
     CONTROL: "DovaniDemo/DLL",
 }
-
-
-def expect(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def same_text(shown, expected):
-    # A box's static text may carry its line breaks as CR, LF or CR LF.
-    return shown.replace("\r\n", "\n").replace("\r", "\n") == expected
 
 
 def wait_until(check, what, seconds=60):
@@ -261,12 +248,9 @@ def main():
     for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
-    for tool in ("import", "wineserver", "openssl"):
-        if not shutil.which(tool):
-            print(f"skipped: {tool} is not installed")
-            return 77
-    if not Path("/usr/lib/wine/wine64").exists():
-        print("skipped: 64-bit Wine is not installed")
+    missing = missing_tool("openssl")
+    if missing:
+        print(f"skipped: {missing}")
         return 77
     args.work = args.work.resolve()
     shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
@@ -279,17 +263,9 @@ def main():
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
             for scenario in (missing_file, tampered_control, complete_installation, held_open):
-                try:
-                    scenario(args, prefix, server)
-                    print(f"PASS {scenario.__name__}")
-                except Exception:  # noqa: BLE001 - report every scenario, then fail the run
+                run = lambda: scenario(args, prefix, server)  # noqa: E731
+                if not run_scenario(scenario, run, display, args.work):
                     failed += 1
-                    print(f"FAIL {scenario.__name__}")
-                    traceback.print_exc()
-                    try:
-                        display.screenshot(args.work / f"{scenario.__name__}-failed.png")
-                    except Exception:  # noqa: BLE001 - the failure above is what counts
-                        pass
                 prefix.kill()
     return 1 if failed else 0
 

@@ -4,20 +4,16 @@ Windows 7: boxes ticked through their labels, rows picked, the engine and securi
 refusals, the empty-folder refusal, and an installation with nothing selected that completes and
 closes the window."""
 import argparse
-import shutil
 import subprocess
 import sys
 import time
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from winedrive import Display, Prefix, end_on_signals  # noqa: E402
+from winedrive import (  # noqa: E402
+    CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
+    run_scenario, same_text)
 
-CAPTION = "DovaniPOS Shop Setup"
-FORM_CLASS = "TSetupMainForm"
-NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
-                "정상적인 실행을 보장하지는 않습니다.")
 ENGINE_REFUSED = ("Microsoft SQL Server 2000 MSDE SP4은(는)\nWindows Vista, Windows 7 이상에는 "
                   "설치할 수 없습니다.")
 KCP_REFUSED = "KCP (한국사이버결제) 밴은 보안모듈을 지원하지 않습니다."
@@ -29,16 +25,6 @@ BACK_BOX, BACK_LABEL = 1010, 1011
 VAN_BOX, VAN_LABEL, VAN_LIST, SECURITY_LIST = 1014, 1015, 1016, 1017
 ENGINE_BOX, ENGINE_LABEL, ENGINE_LIST = 1020, 1021, 1022
 FOLDER_EDIT = 1031
-
-
-def expect(condition, what):
-    if not condition:
-        raise AssertionError(what)
-
-
-def same_text(shown, expected):
-    # A box's static text may carry its line breaks as CR, LF or CR LF.
-    return shown.replace("\r\n", "\n").replace("\r", "\n") == expected
 
 
 def wait_controls(driver, check, what, seconds=60):
@@ -131,12 +117,9 @@ def main():
     for name in ("--app", "--driver", "--wine-run", "--work"):
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
-    for tool in ("import", "wineserver"):
-        if not shutil.which(tool):
-            print(f"skipped: {tool} is not installed")
-            return 77
-    if not Path("/usr/lib/wine/wine64").exists():
-        print("skipped: 64-bit Wine is not installed")
+    missing = missing_tool()
+    if missing:
+        print(f"skipped: {missing}")
         return 77
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
@@ -146,17 +129,8 @@ def main():
             prefix.prepare(args.driver)
             as_windows_7(prefix)
             for scenario in (selection_rules, nothing_to_install):
-                try:
-                    scenario(args, prefix)
-                    print(f"PASS {scenario.__name__}")
-                except Exception:  # noqa: BLE001 - report every scenario, then fail the run
+                if not run_scenario(scenario, lambda: scenario(args, prefix), display, args.work):
                     failed += 1
-                    print(f"FAIL {scenario.__name__}")
-                    traceback.print_exc()
-                    try:
-                        display.screenshot(args.work / f"{scenario.__name__}-failed.png")
-                    except Exception:  # noqa: BLE001 - the failure above is what counts
-                        pass
     return 1 if failed else 0
 
 

@@ -2,19 +2,15 @@
 """Smoke test of DovaniShopSetup.exe under Wine: start-up on a Korean and on an English system,
 the main window and its controls, closing with "닫기", and the uninstall question."""
 import argparse
-import shutil
 import subprocess
 import sys
-import traceback
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from winedrive import Display, Prefix, end_on_signals  # noqa: E402
+from winedrive import (  # noqa: E402
+    CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
+    run_scenario)
 
-CAPTION = "DovaniPOS Shop Setup"
-FORM_CLASS = "TSetupMainForm"
-NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
-                "정상적인 실행을 보장하지는 않습니다.")
 KOREAN_ONLY = "This setup program can only be run in Microsoft Windows KOREAN Version."
 UNINSTALL_QUESTION = "도바니 전문점 프로그램을 제거하시겠습니까?"
 
@@ -33,11 +29,6 @@ LISTS = {  # id: (row count, selected row, first row)
     1017: (4, 0, "보안모듈 설치 안 함"),
     1022: (3, 2, "Microsoft SQL Server 2008 R2 Express Edition"),
 }
-
-
-def expect(condition, what):
-    if not condition:
-        raise AssertionError(what)
 
 
 def wait_end(process, what, seconds=120):
@@ -129,25 +120,17 @@ def main():
         parser.add_argument(name, type=Path, required=True)
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
-    for tool in ("import", "wineserver"):
-        if not shutil.which(tool):
-            print(f"skipped: {tool} is not installed")
-            return 77
-    if not Path("/usr/lib/wine/wine64").exists():
-        print("skipped: 64-bit Wine is not installed")
+    missing = missing_tool()
+    if missing:
+        print(f"skipped: {missing}")
         return 77
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
     failed = 0
     with Display() as display:
         for scenario in (korean_system, uninstall_declined, english_system):
-            try:
-                scenario(args, display)
-                print(f"PASS {scenario.__name__}")
-            except Exception:  # noqa: BLE001 - report every scenario, then fail the run
+            if not run_scenario(scenario, lambda: scenario(args, display)):
                 failed += 1
-                print(f"FAIL {scenario.__name__}")
-                traceback.print_exc()
     return 1 if failed else 0
 
 

@@ -3,12 +3,20 @@ uidriver.exe. Every wait is on a condition with a generous limit; every prefix u
 down with `wineserver -k` when the run ends, whatever happens."""
 import os
 import queue
+import shutil
 import signal
 import subprocess
 import threading
+import traceback
 from pathlib import Path
 
 WINESERVER = "wineserver"
+
+# What every scenario meets: the main window, and the notice a 64-bit Windows shows first.
+CAPTION = "DovaniPOS Shop Setup"
+FORM_CLASS = "TSetupMainForm"
+NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
+                "정상적인 실행을 보장하지는 않습니다.")
 
 
 class DriverError(AssertionError):
@@ -143,3 +151,41 @@ def end_on_signals():
         raise SystemExit(128 + signum)
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
+
+
+def expect(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def same_text(shown, expected):
+    # A box's static text may carry its line breaks as CR, LF or CR LF.
+    return shown.replace("\r\n", "\n").replace("\r", "\n") == expected
+
+
+def missing_tool(*tools):
+    """Why the run must be skipped (a tool or 64-bit Wine missing), or None."""
+    for tool in ("import", WINESERVER) + tools:
+        if not shutil.which(tool):
+            return f"{tool} is not installed"
+    if not Path("/usr/lib/wine/wine64").exists():
+        return "64-bit Wine is not installed"
+    return None
+
+
+def run_scenario(scenario, run, display=None, work=None):
+    """Runs one scenario and reports it; a failure is printed (with a picture of the screen when
+    a display and folder are given) so that the other scenarios still run. True when it passed."""
+    try:
+        run()
+        print(f"PASS {scenario.__name__}")
+        return True
+    except Exception:  # noqa: BLE001 - report every scenario, then fail the run
+        print(f"FAIL {scenario.__name__}")
+        traceback.print_exc()
+        if display is not None and work is not None:
+            try:
+                display.screenshot(work / f"{scenario.__name__}-failed.png")
+            except Exception:  # noqa: BLE001 - the failure above is what counts
+                pass
+        return False
