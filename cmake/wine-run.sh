@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine in the project's own prefix: a Korean system by default
-# (DOVANI_WINE_LOCALE picks another). A 64-bit program runs in a 64-bit prefix; a 32-bit one needs
-# a machine that can start 32-bit Linux programs, and reports itself skipped (77) elsewhere.
+# (DOVANI_WINE_LOCALE picks another). A 64-bit program runs in a 64-bit prefix, a 32-bit one in a
+# 32-bit prefix; the 32-bit one needs a machine that can start 32-bit Linux programs, and reports
+# itself skipped (77) elsewhere.
 set -u
 program="$1"
 if [ ! -f "$program" ]; then
@@ -22,6 +23,10 @@ export LANG="$LC_ALL"
 if [ "$arch" = win32 ] && ! "$loader" --version >/dev/null 2>&1; then
     echo "skipped: this machine cannot start 32-bit Wine; the win64 preset runs these tests" >&2
     exit 77
+fi
+if [ -f "$WINEPREFIX/system.reg" ] && ! grep -q "^#arch=$arch" "$WINEPREFIX/system.reg"; then
+    echo "wine-run: $WINEPREFIX is not a $arch prefix; give this build a prefix of its own" >&2
+    exit 1
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$loader" wineboot -i >/dev/null 2>&1

@@ -2,8 +2,9 @@
 # Builds the Windows program and starts it under Wine on a Korean system, against a local demo
 # update server: tools/make-demo-packages.py lays out a small product folder signed with the test
 # key, tools/update-server.py serves it on 127.0.0.1, and DOVANI_UPDATE_SERVER points the installer
-# there. The build trusts the test key (a build option; nothing at run time can add a key). This
-# machine runs the 64-bit build when 32-bit Wine cannot start here.
+# there. It runs the test copy of the program (app/testkey/DovaniShopSetup.exe), built from the
+# same sources but also trusting the test key (nothing at run time can add a key). It runs the
+# i686 build, the program customers get, where 32-bit Wine starts, and the 64-bit build elsewhere.
 #
 # With a display the window is yours: tick the programs, press "설치". Without one, a private Xvfb
 # runs a demo installation driven through the window, saves installer.png (the window) and
@@ -17,15 +18,13 @@ tools/install-deps.sh --check || bash tools/install-deps.sh
 tag="${DOVANI_BUILD_TAG:-}"
 
 preset=win32
-dir="build/win32-demo$tag"  # not build/win32: that one trusts the release key alone
 if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    preset=win64
-    dir="build/win64$tag"
+    preset=win64  # this machine cannot start 32-bit programs
 fi
-cmake --preset "$preset" -B "$dir" \
-    -DDOVANI_UPDATE_PUBLIC_KEYS="tools/keys/release-public.pem;tools/testkeys/test-public.pem" >/dev/null
-cmake --build "$dir" -j 2 --target DovaniShopSetup DovaniDemoControl uidriver
-program="$PWD/$dir/app/DovaniShopSetup.exe"
+dir="build/$preset$tag"
+cmake --preset "$preset" -B "$dir" >/dev/null
+cmake --build "$dir" -j 2 --target DovaniShopSetupTestKey DovaniDemoControl uidriver
+program="$PWD/$dir/app/testkey/DovaniShopSetup.exe"
 export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-run-$preset}"
 
 # The demo server: a free port of 127.0.0.1, stopped with everything else when this script ends.

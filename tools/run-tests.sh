@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds and tests everything: the Linux host tests, the 32-bit Windows program (its Wine tests
-# report themselves skipped where 32-bit Wine cannot start) and the 64-bit Windows test build
-# (adapter tests and the end-to-end tests under 64-bit Wine). Ends with "N passed, N failed".
+# Builds and tests everything: the Linux host tests; the i686 Windows program, the one customers
+# get, with its Wine adapter tests and end-to-end tests in 32-bit prefixes (reported skipped where
+# 32-bit Wine cannot start); and the same sources built for x86_64 under 64-bit Wine: its adapter
+# tests, and the end-to-end scenarios that a 64-bit Windows alone shows, or all of them where the
+# i686 build cannot run. Ends with "N passed, N failed, N skipped".
 #   DOVANI_BUILD_TAG=-me tools/run-tests.sh   builds in build/<preset>-me instead of build/<preset>
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +33,11 @@ run_preset() {
     ctest --test-dir "$dir" --output-on-failure --output-junit "$results/$preset.xml" || true
 }
 
+if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    echo "=== 32-bit Wine starts here: the i686 build runs the Wine and end-to-end tests"
+else
+    echo "=== 32-bit Wine cannot start here: the x86_64 build runs the Wine and end-to-end tests"
+fi
 run_preset host
 run_preset win32
 run_preset win64

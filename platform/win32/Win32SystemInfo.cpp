@@ -1,5 +1,6 @@
 #include "platform/win32/Win32SystemInfo.h"
 
+#include "platform/win32/CommandLine.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideBuffer.h"
 
@@ -120,11 +121,8 @@ std::wstring Win32SystemInfo::ModulePath() {
 }
 
 std::vector<std::wstring> Win32SystemInfo::Arguments() {
-    int count = 0;
-    const LocalMemory<LPWSTR*> argv(::CommandLineToArgvW(::GetCommandLineW(), &count));
-    if (!argv) return {};
-    std::vector<std::wstring> arguments;
-    for (int i = 1; i < count; ++i) arguments.emplace_back(argv.Get()[i]);
+    std::vector<std::wstring> arguments = SplitCommandLine(::GetCommandLineW());
+    if (!arguments.empty()) arguments.erase(arguments.begin());  // the program itself
     return arguments;
 }
 

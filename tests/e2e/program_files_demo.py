@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """A demo installation without a display: starts the installer under Wine in a private Xvfb
-(DOVANI_UPDATE_SERVER must name the demo server), answers the 64-bit notice, ticks both programs,
-types the folder, presses "설치", saves a picture of the window before the install and one of the
-completion message, answers it, and lists the files that landed in the installation folder and in
-the Windows and system folders."""
+(DOVANI_UPDATE_SERVER must name the demo server), answers the notice of a 64-bit Windows, ticks
+both programs, types the folder, presses "설치", saves a picture of the window before the install
+and one of the completion message, answers it, and lists the files that landed in the installation
+folder and in the Windows and system folders."""
 import argparse
 import sys
 from pathlib import Path

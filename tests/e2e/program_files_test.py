@@ -19,8 +19,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from winedrive import (  # noqa: E402
-    CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
-    run_scenario, same_text)
+    CAPTION, Display, FORM_CLASS, Prefix, end_on_signals, expect, missing_tool, run_scenario,
+    same_text, scenarios_for)
 
 COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
 NOT_DOWNLOADED = "도바니 전문점 파일({})을 다운로드 하지 못해 설치를 진행할 수 없습니다."
@@ -33,17 +33,23 @@ FOLDER_EDIT = 1031
 SETUP_FOLDER = "C:\\DovaniDemo"
 CONTROL = "DovaniDemo.ocx"
 MANIFEST = "DovaniSetup.ini"
-# Where each listed file lands, relative to drive C:. The system folder is the one a 32-bit
-# program sees: on 64-bit Windows, as here, that is SysWOW64.
+# Where each listed file lands, relative to drive C:. SYSTEM stands for the system folder a 32-bit
+# program sees: SysWOW64 on a 64-bit Windows, system32 on a 32-bit one.
+SYSTEM = "SYSTEM"
 PLACES = {
     "PosDemo.txt": "DovaniDemo",
     "BackDemo.txt": "DovaniDemo",
     "DemoLibrary.txt": "DovaniDemo/DLL",
     "DemoPatch.txt": "DovaniDemo/Download",
     "DemoWindows.txt": "windows",
-    "DemoSystem.txt": "windows/syswow64",
+    "DemoSystem.txt": SYSTEM,
     CONTROL: "DovaniDemo/DLL",
 }
+
+
+def places(prefix):
+    """Each listed file's folder in this prefix."""
+    return {name: prefix.system_folder if place == SYSTEM else place for name, place in PLACES.items()}
 
 
 def wait_until(check, what, seconds=60):
@@ -98,8 +104,8 @@ class Installation:
         self.driver = prefix.driver(args.driver)
 
     def __enter__(self):
-        self.box(NOTICE_64BIT)
-        self.driver.wait_window(FORM_CLASS, CAPTION)
+        self.driver.answer_64bit_notice(self.prefix)
+        self.driver.wait_window(FORM_CLASS, CAPTION, 300)
         return self
 
     def __exit__(self, *exc):
@@ -164,7 +170,7 @@ def expect_nothing_copied(prefix):
     setup = drive_c(prefix) / "DovaniDemo"
     leftovers = [p.name for p in setup.iterdir()] if setup.exists() else []
     expect(not leftovers, f"the installation folder holds {leftovers}")
-    for name, place in PLACES.items():
+    for name, place in places(prefix).items():
         expect(not (drive_c(prefix) / place / name).exists(), f"{name} copied to {place}")
 
 
@@ -197,7 +203,7 @@ def expected_text(name, edition):
 
 
 def expect_installed(args, prefix, edition):
-    for name, place in PLACES.items():
+    for name, place in places(prefix).items():
         path = drive_c(prefix) / place / name
         expect(path.is_file(), f"{name} missing in {place}")
         expected = args.control.read_bytes() if name == CONTROL else expected_text(name, edition)
@@ -248,9 +254,11 @@ def main():
     for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
-    missing = missing_tool("openssl")
-    if missing:
-        print(f"skipped: {missing}")
+    missing = missing_tool("openssl", app=args.app)
+    scenarios = scenarios_for(args.app, (missing_file, tampered_control, complete_installation, held_open),
+                              (complete_installation,))
+    if missing or not scenarios:
+        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
     args.work = args.work.resolve()
     shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
@@ -262,7 +270,7 @@ def main():
         os.environ["DOVANI_UPDATE_SERVER"] = server.address
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
-            for scenario in (missing_file, tampered_control, complete_installation, held_open):
+            for scenario in scenarios:
                 run = lambda: scenario(args, prefix, server)  # noqa: E731
                 if not run_scenario(scenario, run, display, args.work):
                     failed += 1

@@ -4,15 +4,14 @@ Windows 7: boxes ticked through their labels, rows picked, the engine and securi
 refusals, the empty-folder refusal, and an installation with nothing selected that completes and
 closes the window."""
 import argparse
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from winedrive import (  # noqa: E402
-    CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
-    run_scenario, same_text)
+    CAPTION, Display, FORM_CLASS, Prefix, end_on_signals, expect, missing_tool, run_scenario,
+    same_text, scenarios_for)
 
 ENGINE_REFUSED = ("Microsoft SQL Server 2000 MSDE SP4은(는)\nWindows Vista, Windows 7 이상에는 "
                   "설치할 수 없습니다.")
@@ -45,17 +44,11 @@ def box_answered(driver, expected, answer="확인"):
     driver("answer", answer)
 
 
-def as_windows_7(prefix):
-    subprocess.run(["/usr/lib/wine/wine64", "reg", "add", "HKCU\\Software\\Wine", "/v", "Version",
-                    "/d", "win7", "/f"], env=prefix.env(), stdin=subprocess.DEVNULL,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
-
-
 def start_installer(args, prefix):
     app = prefix.start(args.app)
     driver = prefix.driver(args.driver)
-    box_answered(driver, NOTICE_64BIT)
-    driver.wait_window(FORM_CLASS, CAPTION)
+    driver.answer_64bit_notice(prefix)
+    driver.wait_window(FORM_CLASS, CAPTION, 300)
     return app, driver
 
 
@@ -117,9 +110,10 @@ def main():
     for name in ("--app", "--driver", "--wine-run", "--work"):
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
-    missing = missing_tool()
-    if missing:
-        print(f"skipped: {missing}")
+    missing = missing_tool(app=args.app)
+    scenarios = scenarios_for(args.app, (selection_rules, nothing_to_install), ())
+    if missing or not scenarios:
+        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
@@ -127,8 +121,8 @@ def main():
     with Display() as display:
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
-            as_windows_7(prefix)
-            for scenario in (selection_rules, nothing_to_install):
+            prefix.as_windows_version("win7")
+            for scenario in scenarios:
                 if not run_scenario(scenario, lambda: scenario(args, prefix), display, args.work):
                     failed += 1
     return 1 if failed else 0

@@ -9,7 +9,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from winedrive import (  # noqa: E402
     CAPTION, Display, FORM_CLASS, NOTICE_64BIT, Prefix, end_on_signals, expect, missing_tool,
-    run_scenario)
+    run_scenario, scenarios_for)
 
 KOREAN_ONLY = "This setup program can only be run in Microsoft Windows KOREAN Version."
 UNINSTALL_QUESTION = "도바니 전문점 프로그램을 제거하시겠습니까?"
@@ -62,11 +62,9 @@ def korean_system(args, display):
         app = prefix.start(args.app)
         driver = prefix.driver(args.driver)
         try:
-            # 64-bit Wine is a 64-bit Windows: the notice comes first and the start-up goes on.
-            expect(driver.wait_box(CAPTION, 300) == NOTICE_64BIT, "64-bit notice")
-            driver("absent", FORM_CLASS, CAPTION)
-            driver("answer", "확인")
-            driver.wait_window(FORM_CLASS, CAPTION)
+            # On a 64-bit Windows the notice comes first and the start-up goes on.
+            driver.answer_64bit_notice(prefix)
+            driver.wait_window(FORM_CLASS, CAPTION, 300)
             check_controls(driver.controls(), args.version)
             display.screenshot(args.work / "main-window.png")
             driver("click", 1004)
@@ -101,7 +99,8 @@ def english_system(args, display):
         driver = prefix.driver(args.driver)
         try:
             texts = [driver.wait_box(CAPTION, 300)]
-            if texts[0] == NOTICE_64BIT:  # the 64-bit notice precedes the language check
+            if prefix.windows_64bit:  # the 64-bit notice precedes the language check
+                expect(texts[0] == NOTICE_64BIT, f"first box on an English 64-bit system: {texts}")
                 driver("answer", "IDOK")
                 texts.append(driver.wait_box(CAPTION))
             expect(texts[-1] == KOREAN_ONLY, f"boxes on an English system: {texts}")
@@ -120,7 +119,7 @@ def main():
         parser.add_argument(name, type=Path, required=True)
     parser.add_argument("--version", required=True)
     args = parser.parse_args()
-    missing = missing_tool()
+    missing = missing_tool(app=args.app)
     if missing:
         print(f"skipped: {missing}")
         return 77
@@ -128,7 +127,8 @@ def main():
     end_on_signals()
     failed = 0
     with Display() as display:
-        for scenario in (korean_system, uninstall_declined, english_system):
+        scenarios = (korean_system, uninstall_declined, english_system)
+        for scenario in scenarios_for(args.app, scenarios, (korean_system, english_system)):
             if not run_scenario(scenario, lambda: scenario(args, display)):
                 failed += 1
     return 1 if failed else 0

@@ -11,6 +11,8 @@ import traceback
 from pathlib import Path
 
 WINESERVER = "wineserver"
+WINE32 = "/usr/lib/wine/wine"
+WINE64 = "/usr/lib/wine/wine64"
 
 # What every scenario meets: the main window, and the notice a 64-bit Windows shows first.
 CAPTION = "DovaniPOS Shop Setup"
@@ -79,9 +81,31 @@ class Prefix:
                        stderr=subprocess.DEVNULL, timeout=60)
 
     def prepare(self, program):
-        """Creates the prefix (the first start takes a while) by running a program once."""
+        """Creates the prefix (the first start takes a while) by running a program once; the
+        program's build decides whether the prefix is a 32-bit or a 64-bit Windows."""
         subprocess.run([self.wine_run, str(program)], env=self.env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=900, check=False)
+        expect((self.path / "system.reg").is_file(), f"Wine did not create the prefix {self.path}")
+
+    @property
+    def windows_64bit(self):
+        """What the prefix is, read from the prefix itself: only a 64-bit Windows has SysWOW64."""
+        return (self.path / "drive_c" / "windows" / "syswow64").is_dir()
+
+    @property
+    def system_folder(self):
+        """The system folder a 32-bit program sees, relative to drive C:."""
+        return "windows/syswow64" if self.windows_64bit else "windows/system32"
+
+    def run_tool(self, *command):
+        """Runs one of Wine's own programs (reg, ...) in the prefix and waits for it."""
+        loader = WINE64 if self.windows_64bit else WINE32
+        subprocess.run([loader, *command], env=self.env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
+
+    def as_windows_version(self, version):
+        """Makes Wine report another Windows version ("win7", "winxp", ...)."""
+        self.run_tool("reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", version, "/f")
 
     def start(self, program, *args):
         return subprocess.Popen([self.wine_run, str(program), *args], env=self.env(),
@@ -129,6 +153,14 @@ class Driver:
         out = self("wait-box", seconds * 1000, title, limit=seconds)
         return out[0][len("text="):] if out else ""
 
+    def answer_64bit_notice(self, prefix, seconds=300):
+        """A 64-bit Windows shows its notice before anything else; a 32-bit one shows none."""
+        if prefix.windows_64bit:
+            text = self.wait_box(CAPTION, seconds)
+            expect(text == NOTICE_64BIT, f"box {text!r} instead of the 64-bit notice")
+            self("absent", FORM_CLASS, CAPTION)
+            self("answer", "확인")
+
     def controls(self):
         found = {}
         for line in self("controls"):
@@ -163,14 +195,45 @@ def same_text(shown, expected):
     return shown.replace("\r\n", "\n").replace("\r", "\n") == expected
 
 
-def missing_tool(*tools):
-    """Why the run must be skipped (a tool or 64-bit Wine missing), or None."""
+def is_64bit_program(path):
+    """True for an x86-64 Windows program, False for an i686 one (read from its PE header)."""
+    data = Path(path).read_bytes()[:4096]
+    offset = int.from_bytes(data[60:64], "little")
+    return data[offset + 4:offset + 6] == b"\x64\x86"
+
+
+def wine32_starts():
+    """Whether this machine can start 32-bit Wine (some kernels refuse 32-bit programs)."""
+    try:
+        return subprocess.run([WINE32, "--version"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=120).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+
+
+def missing_tool(*tools, app=None):
+    """Why the run must be skipped (a tool missing, or Wine that cannot run the program), or None."""
     for tool in ("import", WINESERVER) + tools:
         if not shutil.which(tool):
             return f"{tool} is not installed"
-    if not Path("/usr/lib/wine/wine64").exists():
+    if app is not None and not is_64bit_program(app):
+        if not wine32_starts():
+            return "this machine cannot start 32-bit Wine; the win64 build runs these tests"
+    elif not Path(WINE64).exists():
         return "64-bit Wine is not installed"
     return None
+
+
+def scenarios_for(app, scenarios, on_64bit_windows):
+    """The scenarios to run with this program. The i686 build is what customers get: where it
+    runs, the 64-bit build keeps only what a 64-bit Windows alone shows."""
+    if is_64bit_program(app) and wine32_starts():
+        kept = [s for s in scenarios if s in on_64bit_windows]
+        left = [s.__name__ for s in scenarios if s not in on_64bit_windows]
+        if left:
+            print(f"the i686 build runs {', '.join(left)}; here only what a 64-bit Windows shows")
+        return kept
+    return list(scenarios)
 
 
 def run_scenario(scenario, run, display=None, work=None):
