@@ -1,13 +1,16 @@
 #include "core/InstallDriver.h"
 
 #include "core/Selection.h"
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "deployment/ProgramFiles.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
 
 namespace {
 
@@ -59,7 +62,7 @@ bool CheckFolder(model::SetupContext& ctx) {
     const std::wstring& earlier = ctx.state.ProgramInstalledFolder;
     if (!earlier.empty() && earlier != w[SetupFolderEdit].caption) {
         const auto question =
-            model::Format(kChangeEarlierFolder, {ProductDisplayName, earlier, folderName});
+            model::Format(kChangeEarlierFolder, {model::ProductDisplayName, earlier, folderName});
         if (!ctx.messages.ShowConfirmation(question)) {
             w.SetCaption(SetupFolderEdit, earlier);
             return false;
@@ -111,13 +114,13 @@ class WindowLock {
 void RunLocked(model::SetupContext& ctx, const InstallChain& chain) {
     WindowLock lock(ctx.window);
     if (!RunInstallChain(chain)) return;
-    ctx.messages.ShowInformation(model::Format(kCompleted, {ProductDisplayName}));
+    ctx.messages.ShowInformation(model::Format(kCompleted, {model::ProductDisplayName}));
     ctx.window.Close();
 }
 
 // What the application shows for an error that no step caught.
 void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
-    ctx.os.dialogs.MessageBox(text, ApplicationTitle, platform::mb::Ok | platform::mb::IconError);
+    ctx.os.dialogs.MessageBox(text, model::ApplicationTitle, platform::mb::Ok | platform::mb::IconError);
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <array>
 #include <optional>
 
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "core/SetupConst.h"
 #include "model/Messages.h"
 #include "model/Text.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
 
 namespace {
 
@@ -204,8 +207,8 @@ bool BrowseForFolder(model::SetupContext& ctx, std::wstring& folder) {
 void FindInstalledFolder(model::SetupContext& ctx) {
     auto& w = ctx.window;
     std::wstring folder;
-    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, ProductRegistryKey)) {
-        folder = ctx.os.registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, L"path")
+    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, model::ProductRegistryKey)) {
+        folder = ctx.os.registry.ReadString(RootKey::LocalMachine, model::ProductRegistryKey, L"path")
                      .value_or(L"");
     }
     const bool fromRegistry = !folder.empty();

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 #include "model/SetupContext.h"
 #include "model/WindowModel.h"
 
@@ -11,14 +11,14 @@ namespace dovani::core {
 
 // A component box is selected when it is enabled and ticked (install it in this run) and present
 // when it is disabled and ticked (found at start or installed earlier in this window).
-bool IsSelected(const model::WindowModel& window, ControlId box);
+bool IsSelected(const model::WindowModel& window, model::ControlId box);
 
 // The selection rules of the component panel. Run whenever a box's tick changes, whoever changes
 // it, and whenever the user picks another row in a list; `sender` is the control that changed.
-void CheckBoxClick(model::SetupContext& ctx, ControlId sender);
+void CheckBoxClick(model::SetupContext& ctx, model::ControlId sender);
 
 // A click on one of the five component labels toggles its box, unless the box is disabled.
-void CheckBoxLabelClick(model::SetupContext& ctx, ControlId label);
+void CheckBoxLabelClick(model::SetupContext& ctx, model::ControlId label);
 
 // The "…" button: the chosen folder, as the browser returns it, goes into the folder field.
 void SetupFolderButtonClick(model::SetupContext& ctx);

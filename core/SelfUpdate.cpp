@@ -2,11 +2,14 @@
 
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 #include "model/Text.h"
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
 
 namespace {
 

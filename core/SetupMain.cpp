@@ -5,7 +5,7 @@
 #include "core/InstallDriver.h"
 #include "core/Selection.h"
 #include "core/SelfUpdate.h"
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "core/SetupConst.h"
 #include "core/WorkingFolder.h"
 #include "model/Text.h"
@@ -13,6 +13,9 @@
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
 
 namespace {
 
@@ -96,7 +99,7 @@ bool TSetupMainForm::RunUninstallMode() {
     if (args.empty() || model::LowerCase(args[0]) != L"/uninstall") return false;
     state_.UninstallMode = true;
     state_.UninstallFolder = args.size() > 1 ? args[1] : std::wstring{};
-    if (ShowConfirmation(model::Format(kUninstallQuestion, {ProductDisplayName}))) {
+    if (ShowConfirmation(model::Format(kUninstallQuestion, {model::ProductDisplayName}))) {
         // The uninstall itself joins here when it lands.
     }
     return true;
@@ -151,7 +154,7 @@ void TSetupMainForm::FillControls() {
     window_.SetCaption(ProgramPosLabel, std::wstring(PosPrograms[0].displayName) + L" 프로그램");
     window_.SetCaption(VANModuleLabel, L"VAN 모듈");
     window_.SetCaption(SQLEngineLabel, L"DB 엔진");
-    window_.SetCaption(SQLDBFileLabel, model::Format(kDatabaseFilesLabel, {ProductDisplayName}));
+    window_.SetCaption(SQLDBFileLabel, model::Format(kDatabaseFilesLabel, {model::ProductDisplayName}));
     window_.SetItems(VANModuleComboBox, Names(VANNames));
     window_.SetItems(VANSecurityModuleComboBox, Names(VANSecurityModuleNames));
     window_.SetItemIndex(VANSecurityModuleComboBox, 0);
@@ -164,7 +167,7 @@ void TSetupMainForm::ReadSevenZipSetupFile() {
     std::wstring file = args.empty() ? std::wstring{} : args[0];
     if (!file.empty() && !os_.files.DirectoryExists(file)) file.clear();
     file = model::IncludeBackslash(file);
-    if (!file.empty()) file += model::Format(SetupPackageFormat, {ProductKey});
+    if (!file.empty()) file += model::Format(model::SetupPackageFormat, {model::ProductKey});
     state_.SevenZipSetupFile = file;
 }
 

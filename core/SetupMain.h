@@ -58,7 +58,7 @@ private:
     bool RunUninstallMode();
     void FillControls();
     void ReadSevenZipSetupFile();
-    void OnClick(ControlId id);
+    void OnClick(model::ControlId id);
 
     platform::Platform& os_;
     toolkit::UpdateServer server_;

@@ -1,7 +1,7 @@
 #include "deployment/ProgramFiles.h"
 
-#include "core/ControlIds.h"
-#include "core/SetupCommonConst.h"
+#include "model/ControlIds.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/ComRegistration.h"
 #include "toolkit/FileIndex.h"
@@ -11,8 +11,8 @@ namespace dovani::deployment {
 
 namespace {
 
-using core::ProgramBackCheckBox;
-using core::ProgramPosCheckBox;
+using model::ProgramBackCheckBox;
+using model::ProgramPosCheckBox;
 
 const wchar_t* const kManifestName = L"DovaniSetup.ini";
 const wchar_t* const kDefaultKeyword = L"APP";
@@ -21,7 +21,7 @@ const wchar_t* const kDownloadFailed =
 const wchar_t* const kCopying = L"%s 복사 중...";
 const wchar_t* const kCopyFailed = L"%s(%s) 파일을 복사하지 못했습니다.\r";
 
-bool IsSelected(const model::WindowModel& w, core::ControlId box) {
+bool IsSelected(const model::WindowModel& w, model::ControlId box) {
     return w[box].enabled && w[box].checked;
 }
 
@@ -58,12 +58,12 @@ class ProgramBoxesOutcome {
 };
 
 bool DownloadFailed(model::SetupContext& ctx, const std::wstring& fileName) {
-    ctx.messages.ShowError(model::Format(kDownloadFailed, {core::ProductDisplayName, fileName}));
+    ctx.messages.ShowError(model::Format(kDownloadFailed, {model::ProductDisplayName, fileName}));
     return false;
 }
 
 bool FetchManifest(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
-    const bool fetched = toolkit::DownloadSetupFiles(ctx, server, core::ProductDisplayName,
+    const bool fetched = toolkit::DownloadSetupFiles(ctx, server, model::ProductDisplayName,
                                                      kManifestName, false, L"");
     if (fetched && ctx.os.files.FileExists(ctx.state.SourceFolder + kManifestName)) return true;
     return DownloadFailed(ctx, kManifestName);
@@ -91,19 +91,19 @@ bool FetchListedFiles(model::SetupContext& ctx, const toolkit::UpdateServer& ser
 }
 
 bool CreateProgramFolders(model::SetupContext& ctx, const std::wstring& setupFolder) {
-    return toolkit::CreateFolder(ctx, setupFolder + L"DLL", core::ProductDisplayName) &&
-           toolkit::CreateFolder(ctx, setupFolder + L"Download", core::ProductDisplayName);
+    return toolkit::CreateFolder(ctx, setupFolder + L"DLL", model::ProductDisplayName) &&
+           toolkit::CreateFolder(ctx, setupFolder + L"Download", model::ProductDisplayName);
 }
 
 bool PlaceFile(model::SetupContext& ctx, const std::wstring& setupFolder,
                const ManifestEntry& entry) {
     const std::wstring target =
         DestinationFolder(ctx.state, setupFolder, entry.keyword) + entry.fileName;
-    ctx.messages.ShowProgress(model::Format(kCopying, {core::ProductDisplayName}));
+    ctx.messages.ShowProgress(model::Format(kCopying, {model::ProductDisplayName}));
     if (!toolkit::CopySetupFile(ctx, ctx.state.SourceFolder + entry.fileName, target)) {
         const auto code = ctx.os.system.LastError();
         ctx.messages.ShowError(
-            model::Format(kCopyFailed, {core::ProductDisplayName, entry.fileName}) +
+            model::Format(kCopyFailed, {model::ProductDisplayName, entry.fileName}) +
             ctx.os.system.SystemMessage(code));
         return false;
     }
@@ -119,7 +119,7 @@ bool PlaceProgramFiles(model::SetupContext& ctx, const toolkit::UpdateServer& se
     const auto entries =
         ReadSetupManifest(ctx.os.profiles, ctx.state.SourceFolder + kManifestName, pos, back);
     if (!RefuseUnsafeNames(ctx, entries) || !FetchListedFiles(ctx, server, entries)) return false;
-    const std::wstring setupFolder = ctx.window[core::SetupFolderEdit].caption;
+    const std::wstring setupFolder = ctx.window[model::SetupFolderEdit].caption;
     if (!CreateProgramFolders(ctx, setupFolder)) return false;
     for (const auto& entry : entries) {
         if (!PlaceFile(ctx, setupFolder, entry)) return false;

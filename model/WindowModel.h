@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 
 namespace dovani::model {
 
-using core::ControlId;
 
 enum class ControlKind { Image, Label, Button, Panel, CheckBox, ComboBox, Bevel, Edit, Shape, ProgressBar };
 

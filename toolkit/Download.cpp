@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "core/ControlIds.h"
-#include "core/SetupCommonConst.h"
+#include "model/ControlIds.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/FileIndex.h"
 
@@ -32,18 +32,18 @@ const wchar_t* const kPartSuffix = L".download";
 class DownloadWindowState {
   public:
     explicit DownloadWindowState(model::WindowModel& window) : window_(window) {
-        window_.SetEnabled(core::CloseButton, true);
-        window_.SetCaption(core::CloseButton, L"취소");
+        window_.SetEnabled(model::CloseButton, true);
+        window_.SetCaption(model::CloseButton, L"취소");
         window_.SetSystemMenu(true);
-        window_.SetVisible(core::ProgressBar, true);
+        window_.SetVisible(model::ProgressBar, true);
     }
     DownloadWindowState(const DownloadWindowState&) = delete;
     DownloadWindowState& operator=(const DownloadWindowState&) = delete;
     ~DownloadWindowState() {
-        window_.SetEnabled(core::CloseButton, false);
-        window_.SetCaption(core::CloseButton, L"닫기");
+        window_.SetEnabled(model::CloseButton, false);
+        window_.SetCaption(model::CloseButton, L"닫기");
         window_.SetSystemMenu(false);
-        window_.SetVisible(core::ProgressBar, false);
+        window_.SetVisible(model::ProgressBar, false);
     }
 
   private:
@@ -125,7 +125,7 @@ bool Batch::Head(const std::wstring& url, HttpResponse& response) {
         os_.http.SetReadTimeout(kHeadReadTimeout);
         if (os_.http.Head(url, response)) {
             const auto length = response.contentLength.value_or(0);
-            ctx_.window.SetProgress(core::ProgressBar, 0,
+            ctx_.window.SetProgress(model::ProgressBar, 0,
                                     static_cast<int>(static_cast<std::uint32_t>(length)));
             return true;
         }
@@ -222,7 +222,7 @@ std::optional<std::string> Batch::FetchSmall(const std::wstring& name, std::uint
 
 // Database files keep the time of saving; everything else gets the server's time, exactly.
 bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
-    const bool keepSaveTime = caption_ == ctx_.window[core::SQLDBFileLabel].caption;
+    const bool keepSaveTime = caption_ == ctx_.window[model::SQLDBFileLabel].caption;
     return keepSaveTime || !head.lastModified ||
            os_.files.SetLastWriteTime(part, *head.lastModified);
 }
@@ -256,11 +256,11 @@ Outcome Batch::Refuse(const std::wstring& part, const std::wstring& target,
 }  // namespace
 
 std::wstring CommonPackageAddress(const UpdateServer& server) {
-    return server.address + core::CommonPackagePath;
+    return server.address + model::CommonPackagePath;
 }
 
 std::wstring ProductPackageAddress(const UpdateServer& server) {
-    return server.address + model::Format(core::ProductPackagePathFormat, {core::ProductKey});
+    return server.address + model::Format(model::ProductPackagePathFormat, {model::ProductKey});
 }
 
 THTTPResult DownloadFiles(model::SetupContext& ctx, const UpdateServer& server,
@@ -289,8 +289,8 @@ bool DownloadSetupFiles(model::SetupContext& ctx, const UpdateServer& server,
 }
 
 void HTTPWork(model::SetupContext& ctx, std::uint64_t AWorkCount) {
-    const auto& bar = ctx.window[core::ProgressBar];
-    ctx.window.SetProgress(core::ProgressBar,
+    const auto& bar = ctx.window[model::ProgressBar];
+    ctx.window.SetProgress(model::ProgressBar,
                            static_cast<int>(static_cast<std::uint32_t>(AWorkCount)), bar.maximum);
     ctx.os.pump.ProcessMessages();
 }

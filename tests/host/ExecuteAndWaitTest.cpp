@@ -23,7 +23,7 @@ class ExecuteAndWaitTest : public ::testing::Test {
     void SetUp() override {
         app.pc.files.AddFolder(L"C:\\Setup");
         app.pc.files.AddFile(kSetup);
-        app.window().SetCaption(core::ProgressLabel, L"before");
+        app.window().SetCaption(model::ProgressLabel, L"before");
     }
     void TearDown() override { app.ExpectDialogsDone(); }
 
@@ -31,7 +31,7 @@ class ExecuteAndWaitTest : public ::testing::Test {
              const std::wstring& parameters = L"/quiet /norestart") {
         return toolkit::ExecuteAndWait(app.ctx(), file, parameters, caption, show, wait);
     }
-    std::wstring Progress() { return app[core::ProgressLabel].caption; }
+    std::wstring Progress() { return app[model::ProgressLabel].caption; }
     std::vector<sim::SimStart> Starts() { return app.pc.processes.Starts(); }
 
     InstallerOnPc app;

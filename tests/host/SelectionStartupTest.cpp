@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "core/Selection.h"
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "tests/host/SelectionTestSupport.h"
 
@@ -12,6 +12,7 @@ namespace dovani::testing {
 namespace {
 
 using namespace core;
+using namespace model;
 using platform::RootKey;
 
 // ---- the earlier installation folder ----

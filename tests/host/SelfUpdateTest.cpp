@@ -1,7 +1,7 @@
 // The installer's check for a newer copy of itself, its version comparison and the update batch.
 #include <gtest/gtest.h>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 #include "core/SelfUpdate.h"
 #include "core/SetupMain.h"
 #include "model/Text.h"
@@ -89,7 +89,7 @@ class SelfUpdateTest : public ::testing::Test {
     SelfUpdateTest() {
         pc.dialogs.RequireCaption(kCaption);
         form.Window().SetFormCaption(L"DovaniPOS Shop Setup");
-        form.Window().SetCaption(core::VersionLabel, L"2026.12.16.9");
+        form.Window().SetCaption(model::VersionLabel, L"2026.12.16.9");
         form.State().SourceFolder = kWork;
         pc.files.AddFolder(kWork);
     }
@@ -103,7 +103,7 @@ class SelfUpdateTest : public ::testing::Test {
     bool Check() { return core::CheckSetupUpdate(form.Context(), server); }
     bool HandedOver() { return form.Window().Tag() == 99; }
     void ExpectWindowBack() {
-        EXPECT_TRUE(form.Window()[core::CloseButton].enabled);
+        EXPECT_TRUE(form.Window()[model::CloseButton].enabled);
         EXPECT_TRUE(form.Window().Form().systemMenu);
     }
 
@@ -169,7 +169,7 @@ TEST_F(SelfUpdateTest, OnlyANumericallyNewerCopyIsTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.running)));
         form.Window().SetTag(0);
-        form.Window().SetCaption(core::VersionLabel, c.running);
+        form.Window().SetCaption(model::VersionLabel, c.running);
         pc.files.DeleteFile(kBatch);
         pc.signatures.ReleaseAllFiles();  // each case is a run of its own
         folder.Publish(L"DovaniShopSetup.exe", "copy", sim::kDefaultClock + kHour);

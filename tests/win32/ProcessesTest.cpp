@@ -166,7 +166,7 @@ TEST_F(ExecuteAndWaitOnWindows, WaitingReturnsOnlyAfterTheProgramHasEndedAndPump
     EXPECT_TRUE(Run(Probe(), L"sleep=1000 " + Quoted(L"marker=" + marker), L"Probe", false, true));
     EXPECT_NE(::GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_GT(pump.count, 0);
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"Probe 설치 중...");
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"Probe 설치 중...");
 }
 
 TEST_F(ExecuteAndWaitOnWindows, WithoutWaitingItReturnsWhileTheProgramStillRuns) {
@@ -182,10 +182,10 @@ TEST_F(ExecuteAndWaitOnWindows, AnExitCodeOfOneStillCountsAsStarted) {
 }
 
 TEST_F(ExecuteAndWaitOnWindows, AMissingPathIsNeitherStartedNorShown) {
-    window.SetCaption(core::ProgressLabel, L"before");
+    window.SetCaption(model::ProgressLabel, L"before");
     EXPECT_FALSE(Run(PathOf(L"missing.exe"), L"", L"Missing", true, true));
     EXPECT_THAT(::GetLastError(), ::testing::AnyOf(ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"before");
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"before");
 }
 
 TEST_F(ExecuteAndWaitOnWindows, ABareNameIsFoundByTheShell) {
