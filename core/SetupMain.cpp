@@ -171,13 +171,13 @@ void TSetupMainForm::ReadSevenZipSetupFile() {
     state_.SevenZipSetupFile = file;
 }
 
-void TSetupMainForm::FormClose() { window_.SetTag(1); }
+void TSetupMainForm::FormClose() { window_.SetTag(model::tag::Closed); }
 
 void TSetupMainForm::FormDestroy() {
-    if (window_.Tag() == 99 || !MayDeleteWorkingFolder(context_)) return;
+    if (window_.Tag() == model::tag::HandedOver || !MayDeleteWorkingFolder(context_)) return;
     // Files the download check holds open would keep their folder from going.
     os_.signatures.ReleaseAllFiles();
-    toolkit::DeleteFolder(context_, state_.SourceFolder, true);
+    toolkit::DeleteFolder(context_, state_.SourceFolder, toolkit::FolderPart::Whole);
 }
 
 void TSetupMainForm::CloseButtonClick() {

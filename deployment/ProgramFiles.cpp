@@ -64,7 +64,7 @@ bool DownloadFailed(model::SetupContext& ctx, const std::wstring& fileName) {
 
 bool FetchManifest(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
     const bool fetched = toolkit::DownloadSetupFiles(ctx, server, model::ProductDisplayName,
-                                                     kManifestName, false, L"");
+                                                     kManifestName, toolkit::DateCheck::Off, L"");
     if (fetched && ctx.os.files.FileExists(ctx.state.SourceFolder + kManifestName)) return true;
     return DownloadFailed(ctx, kManifestName);
 }
@@ -82,7 +82,7 @@ bool FetchListedFiles(model::SetupContext& ctx, const toolkit::UpdateServer& ser
                       const std::vector<ManifestEntry>& entries) {
     std::vector<std::wstring> names;
     for (const auto& entry : entries) names.push_back(entry.fileName);
-    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, true, L"");
+    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::On, L"");
     if (results.empty() || results.size() != names.size()) return DownloadFailed(ctx, L"");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!results[i]) return DownloadFailed(ctx, names[i]);

@@ -52,6 +52,15 @@ struct Control {
 
 enum class Cursor { Default, HourGlass };
 
+// The values of the window's Tag, which tells how the program is ending.
+namespace tag {
+inline constexpr int Running = 0;
+// The window was closed: a download in progress gives up after its current transfer.
+inline constexpr int Closed = 1;
+// The installer handed itself over to its replacement batch, which needs the working folder.
+inline constexpr int HandedOver = 99;
+}  // namespace tag
+
 struct FormState {
     std::wstring caption;
     int width = 630, height = 450;
@@ -63,7 +72,7 @@ struct FormState {
     int fontHeight = 13;
     bool fontBold = true;
     Cursor cursor = Cursor::Default;
-    int tag = 0;
+    int tag = tag::Running;
     bool shown = false;
     bool closed = false;
 };

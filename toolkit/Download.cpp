@@ -5,6 +5,7 @@
 #include "model/ControlIds.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
+#include "platform/ErrorCodes.h"
 #include "toolkit/FileIndex.h"
 
 namespace dovani::toolkit {
@@ -14,8 +15,6 @@ namespace {
 using platform::HttpGetResult;
 using platform::HttpResponse;
 
-constexpr std::uint32_t kErrorFileNotFound = 2;
-constexpr std::uint32_t kErrorUnexpectedNetwork = 59;
 constexpr unsigned kConnectTimeout = 1000;
 constexpr unsigned kHeadReadTimeout = 1000;
 constexpr unsigned kGetReadTimeout = 1200000;
@@ -49,6 +48,12 @@ class DownloadWindowState {
   private:
     model::WindowModel& window_;
 };
+
+// The database files are fetched under the caption of their box; they keep the time of saving,
+// everything else gets the server's time, exactly.
+bool FetchesDatabaseFiles(const model::WindowModel& window, const std::wstring& caption) {
+    return caption == window[model::SQLDBFileLabel].caption;
+}
 
 enum class Outcome { Next, Stop };
 
@@ -87,7 +92,7 @@ class Batch {
         os_.system.SetLastError(code);
         return Outcome::Stop;
     }
-    bool CloseRequested() const { return ctx_.window.Tag() == 1; }
+    bool CloseRequested() const { return ctx_.window.Tag() == model::tag::Closed; }
 
     model::SetupContext& ctx_;
     platform::Platform& os_;
@@ -108,7 +113,7 @@ class Batch {
 Outcome Batch::Fetch(const std::wstring& name, THTTPResult::reference result) {
     if (!IsBareFileName(name)) {
         result = false;
-        return Fail(kErrorFileNotFound);
+        return Fail(platform::err::FileNotFound);
     }
     indexFresh_ = false;
     const std::wstring url = folderUrl_ + name;
@@ -130,11 +135,11 @@ bool Batch::Head(const std::wstring& url, HttpResponse& response) {
             return true;
         }
         if (response.status == 404) {
-            os_.system.SetLastError(kErrorFileNotFound);
+            os_.system.SetLastError(platform::err::FileNotFound);
             return false;
         }
     }
-    os_.system.SetLastError(kErrorUnexpectedNetwork);
+    os_.system.SetLastError(platform::err::UnexpectedNetworkError);
     return false;
 }
 
@@ -153,7 +158,7 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
     const std::wstring part = target + kPartSuffix;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const FileIndexEntry* entry = IndexEntry(name);
-        if (entry == nullptr && indexUnreachable_) return Fail(kErrorUnexpectedNetwork);
+        if (entry == nullptr && indexUnreachable_) return Fail(platform::err::UnexpectedNetworkError);
         if (entry == nullptr) return Refuse(part, target, result);
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) {
@@ -172,7 +177,7 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
         }
         os_.files.DeleteFile(part);
     }
-    return Fail(kErrorUnexpectedNetwork);
+    return Fail(platform::err::UnexpectedNetworkError);
 }
 
 std::optional<HttpGetResult> Batch::GetOnce(const std::wstring& url, const std::wstring& part,
@@ -220,10 +225,8 @@ std::optional<std::string> Batch::FetchSmall(const std::wstring& name, std::uint
     return bytes;
 }
 
-// Database files keep the time of saving; everything else gets the server's time, exactly.
 bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
-    const bool keepSaveTime = caption_ == ctx_.window[model::SQLDBFileLabel].caption;
-    return keepSaveTime || !head.lastModified ||
+    return FetchesDatabaseFiles(ctx_.window, caption_) || !head.lastModified ||
            os_.files.SetLastWriteTime(part, *head.lastModified);
 }
 
@@ -250,7 +253,7 @@ Outcome Batch::Refuse(const std::wstring& part, const std::wstring& target,
     os_.signatures.ReleaseFile(target);
     os_.files.DeleteFile(target);
     result = false;
-    return Fail(kErrorUnexpectedNetwork);
+    return Fail(platform::err::UnexpectedNetworkError);
 }
 
 }  // namespace
@@ -264,34 +267,34 @@ std::wstring ProductPackageAddress(const UpdateServer& server) {
 }
 
 THTTPResult DownloadFiles(model::SetupContext& ctx, const UpdateServer& server,
-                          const std::wstring& Caption, const std::vector<std::wstring>& FileNames,
-                          bool CheckDate, const std::wstring& BaseURL) {
-    Batch batch(ctx, server, Caption, CheckDate,
-                BaseURL.empty() ? ProductPackageAddress(server) : BaseURL);
-    THTTPResult results(FileNames.size());
-    for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        results[i] = batch.IsOwnFile(FileNames[i]) ||
-                     ctx.os.files.FileExists(ctx.state.SourceFolder + FileNames[i]);
+                          const std::wstring& caption, const std::vector<std::wstring>& fileNames,
+                          DateCheck checkDate, const std::wstring& baseUrl) {
+    Batch batch(ctx, server, caption, checkDate == DateCheck::On,
+                baseUrl.empty() ? ProductPackageAddress(server) : baseUrl);
+    THTTPResult results(fileNames.size());
+    for (std::size_t i = 0; i < fileNames.size(); ++i) {
+        results[i] = batch.IsOwnFile(fileNames[i]) ||
+                     ctx.os.files.FileExists(ctx.state.SourceFolder + fileNames[i]);
     }
     const DownloadWindowState downloading(ctx.window);
     ctx.os.http.SetConnectTimeout(kConnectTimeout);
-    for (std::size_t i = 0; i < FileNames.size(); ++i) {
-        if (batch.Fetch(FileNames[i], results[i]) == Outcome::Stop) break;
+    for (std::size_t i = 0; i < fileNames.size(); ++i) {
+        if (batch.Fetch(fileNames[i], results[i]) == Outcome::Stop) break;
     }
     return results;
 }
 
 bool DownloadSetupFiles(model::SetupContext& ctx, const UpdateServer& server,
-                        const std::wstring& Caption, const std::wstring& FileName, bool CheckDate,
-                        const std::wstring& BaseURL) {
-    const auto results = DownloadFiles(ctx, server, Caption, {FileName}, CheckDate, BaseURL);
+                        const std::wstring& caption, const std::wstring& fileName,
+                        DateCheck checkDate, const std::wstring& baseUrl) {
+    const auto results = DownloadFiles(ctx, server, caption, {fileName}, checkDate, baseUrl);
     return results.size() == 1 && results[0];
 }
 
-void HTTPWork(model::SetupContext& ctx, std::uint64_t AWorkCount) {
+void HTTPWork(model::SetupContext& ctx, std::uint64_t workCount) {
     const auto& bar = ctx.window[model::ProgressBar];
     ctx.window.SetProgress(model::ProgressBar,
-                           static_cast<int>(static_cast<std::uint32_t>(AWorkCount)), bar.maximum);
+                           static_cast<int>(static_cast<std::uint32_t>(workCount)), bar.maximum);
     ctx.os.pump.ProcessMessages();
 }
 

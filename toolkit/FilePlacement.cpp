@@ -1,6 +1,7 @@
 #include "toolkit/FilePlacement.h"
 
 #include "model/Text.h"
+#include "platform/ErrorCodes.h"
 
 namespace dovani::toolkit {
 
@@ -46,7 +47,7 @@ bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, con
 bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName) {
     if (!folder.empty() && ctx.os.files.DirectoryExists(folder)) return true;
     if (folder.empty() || !ctx.os.files.CreateDirectories(folder)) {
-        if (folder.empty()) ctx.os.system.SetLastError(3);  // ERROR_PATH_NOT_FOUND
+        if (folder.empty()) ctx.os.system.SetLastError(platform::err::PathNotFound);
         if (!displayName.empty()) {
             const auto code = ctx.os.system.LastError();
             ctx.messages.ShowError(model::Format(kCreateFolderError, {displayName}) +
@@ -57,9 +58,9 @@ bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const st
     return true;
 }
 
-bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder) {
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPart part) {
     std::wstring path = model::IncludeBackslash(folder);
-    if (!wholeFolder) path += L"*.*";
+    if (part == FolderPart::Contents) path += L"*.*";
     if (!path.empty() && path.back() == L'\\') path.pop_back();
     if (path.empty()) return false;
     return ctx.os.files.ShellDelete(path) == 0;

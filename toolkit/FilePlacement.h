@@ -14,8 +14,11 @@ bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, con
 // displayName is empty.
 bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName);
 
-// Deletes a folder with everything in it, or only everything in it, through the shell.
-bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder);
+// What DeleteFolder removes: the folder with everything in it, or only everything in it.
+enum class FolderPart : bool { Contents = false, Whole = true };
+
+// Deletes the folder or its contents through the shell.
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPart part);
 
 // Deletes a file; a directory junction at the path is removed as a folder. On failure the first
 // error code stays the last error.

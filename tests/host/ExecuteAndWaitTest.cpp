@@ -29,7 +29,10 @@ class ExecuteAndWaitTest : public ::testing::Test {
 
     bool Run(const std::wstring& file, const std::wstring& caption, bool show, bool wait,
              const std::wstring& parameters = L"/quiet /norestart") {
-        return toolkit::ExecuteAndWait(app.ctx(), file, parameters, caption, show, wait);
+        return toolkit::ExecuteAndWait(
+            app.ctx(), file, parameters, caption,
+            show ? toolkit::ProgramWindow::Shown : toolkit::ProgramWindow::Hidden,
+            wait ? toolkit::WaitFor::End : toolkit::WaitFor::Nothing);
     }
     std::wstring Progress() { return app[model::ProgressLabel].caption; }
     std::vector<sim::SimStart> Starts() { return app.pc.processes.Starts(); }

@@ -139,7 +139,10 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
   protected:
     bool Run(const std::wstring& file, const std::wstring& parameters, const std::wstring& caption,
              bool show, bool wait) {
-        return toolkit::ExecuteAndWait(ctx, file, parameters, caption, show, wait);
+        return toolkit::ExecuteAndWait(
+            ctx, file, parameters, caption,
+            show ? toolkit::ProgramWindow::Shown : toolkit::ProgramWindow::Hidden,
+            wait ? toolkit::WaitFor::End : toolkit::WaitFor::Nothing);
     }
 
     Win32SystemInfo system;
