@@ -176,7 +176,7 @@ void TSetupMainForm::FormClose() { window_.SetTag(model::tag::Closed); }
 void TSetupMainForm::FormDestroy() {
     if (window_.Tag() == model::tag::HandedOver || !MayDeleteWorkingFolder(context_)) return;
     // Files the download check holds open would keep their folder from going.
-    os_.signatures.ReleaseAllFiles();
+    os_.checkAndHold.ReleaseAllFiles();
     toolkit::DeleteFolder(context_, state_.SourceFolder, toolkit::FolderPart::Whole);
 }
 

@@ -204,7 +204,7 @@ const FileIndexEntry* Batch::IndexEntry(const std::wstring& name) {
     const auto text = FetchSmall(kIndexName, kIndexLimit);
     const auto signature = text ? FetchSmall(kSignatureName, kSignatureLimit) : std::nullopt;
     if (!text || !signature) return nullptr;
-    index_ = VerifyFileIndex(os_.signatures, server_.publicKeys, *text, *signature);
+    index_ = VerifyFileIndex(os_.checkAndHold, server_.publicKeys, *text, *signature);
     return index_ ? index_->Find(name) : nullptr;
 }
 
@@ -232,8 +232,8 @@ bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
 
 // An earlier copy, also one this run holds, gives way to the newly checked file.
 bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
-    os_.signatures.ReleaseFile(part);
-    os_.signatures.ReleaseFile(target);
+    os_.checkAndHold.ReleaseFile(part);
+    os_.checkAndHold.ReleaseFile(target);
     if (os_.files.FileExists(target) && !os_.files.DeleteFile(target)) return false;
     return os_.files.MoveFile(part, target);
 }
@@ -241,16 +241,16 @@ bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
 bool Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {
     const auto size = os_.files.FileSize(path);
     if (!size || *size != entry.size) return false;
-    const auto digest = os_.signatures.HoldAndHashFile(path);
+    const auto digest = os_.checkAndHold.HoldAndHashFile(path);
     return digest && *digest == entry.digest;
 }
 
 // A file that fails the check never stays under its name, also when an older copy stood there.
 Outcome Batch::Refuse(const std::wstring& part, const std::wstring& target,
                       THTTPResult::reference result) {
-    os_.signatures.ReleaseFile(part);
+    os_.checkAndHold.ReleaseFile(part);
     os_.files.DeleteFile(part);
-    os_.signatures.ReleaseFile(target);
+    os_.checkAndHold.ReleaseFile(target);
     os_.files.DeleteFile(target);
     result = false;
     return Fail(platform::err::UnexpectedNetworkError);

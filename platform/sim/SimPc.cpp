@@ -8,7 +8,7 @@ SimPc::SimPc(WindowsPreset preset) {
 
 platform::Platform SimPc::Ports() {
     return platform::Platform{system,     files,      registry,     dialogs,      pump,
-                              processes,  http,       signatures,   shellLinks,   comLibraries,
+                              processes,  http,       checkAndHold,   shellLinks,   comLibraries,
                               profiles};
 }
 

@@ -110,7 +110,7 @@ class SelfUpdateTest : public ::testing::Test {
     sim::SimPc pc{sim::WindowsPreset::Win7x86};
     CopyVersion files{pc.files};
     platform::Platform ports{pc.system,     files,           pc.registry, pc.dialogs,
-                             pc.pump,       pc.processes,    pc.http,     pc.signatures,
+                             pc.pump,       pc.processes,    pc.http,     pc.checkAndHold,
                              pc.shellLinks, pc.comLibraries, pc.profiles};
     toolkit::UpdateServer server{kServer, {PublisherKey().PublicDer()}};
     core::TSetupMainForm form{ports, server};
@@ -171,7 +171,7 @@ TEST_F(SelfUpdateTest, OnlyANumericallyNewerCopyIsTaken) {
         form.Window().SetTag(0);
         form.Window().SetCaption(model::VersionLabel, c.running);
         pc.files.DeleteFile(kBatch);
-        pc.signatures.ReleaseAllFiles();  // each case is a run of its own
+        pc.checkAndHold.ReleaseAllFiles();  // each case is a run of its own
         folder.Publish(L"DovaniShopSetup.exe", "copy", sim::kDefaultClock + kHour);
         files.version = c.copy;
 

@@ -15,7 +15,7 @@
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
@@ -152,12 +152,12 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     CountingPump pump;
     Win32Processes processes;
     Win32HttpClient http;
-    Win32SignatureVerifier signatures;
+    Win32SignatureCheckAndHold checkAndHold;
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
     platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+                          http,   checkAndHold, shellLinks, comLibraries, profiles};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};
