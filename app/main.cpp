@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Settings.h"
-#include "model/SetupCommonConst.h"
 #include "core/SetupMain.h"
+#include "model/SetupCommonConst.h"
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"

@@ -1,8 +1,8 @@
 #include "core/InstallDriver.h"
 
 #include "core/Selection.h"
-#include "model/SetupCommonConst.h"
 #include "deployment/ProgramFiles.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
@@ -120,7 +120,8 @@ void RunLocked(model::SetupContext& ctx, const InstallChain& chain) {
 
 // What the application shows for an error that no step caught.
 void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
-    ctx.os.dialogs.MessageBox(text, model::ApplicationTitle, platform::mb::Ok | platform::mb::IconError);
+    ctx.os.dialogs.MessageBox(text, model::ApplicationTitle,
+                              platform::mb::Ok | platform::mb::IconError);
 }
 
 }  // namespace

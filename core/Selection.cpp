@@ -4,9 +4,9 @@
 #include <array>
 #include <optional>
 
-#include "model/SetupCommonConst.h"
 #include "core/SetupConst.h"
 #include "model/Messages.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 
 namespace dovani::core {
@@ -208,8 +208,9 @@ void FindInstalledFolder(model::SetupContext& ctx) {
     auto& w = ctx.window;
     std::wstring folder;
     if (ctx.os.registry.KeyExists(RootKey::LocalMachine, model::ProductRegistryKey)) {
-        folder = ctx.os.registry.ReadString(RootKey::LocalMachine, model::ProductRegistryKey, L"path")
-                     .value_or(L"");
+        folder =
+            ctx.os.registry.ReadString(RootKey::LocalMachine, model::ProductRegistryKey, L"path")
+                .value_or(L"");
     }
     const bool fromRegistry = !folder.empty();
     if (folder.empty()) folder = DefaultFolder(ctx);

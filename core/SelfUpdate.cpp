@@ -123,7 +123,8 @@ bool CheckSetupUpdate(model::SetupContext& ctx, const toolkit::UpdateServer& ser
     // Only a copy fetched and checked in this run may replace the installer: a copy left in the
     // package's folder by an earlier run was never checked against this run's index.
     if (ctx.os.files.FileExists(copy) && !ctx.os.files.DeleteFile(copy)) return false;
-    if (!toolkit::DownloadSetupFiles(ctx, server, caption, name, toolkit::DateCheck::On, L"")) return false;
+    if (!toolkit::DownloadSetupFiles(ctx, server, caption, name, toolkit::DateCheck::On, L""))
+        return false;
     if (!ctx.os.files.FileExists(copy)) return false;
     if (!ctx.state.SevenZipSetupFile.empty()) {
         ctx.messages.ShowError(model::Format(kPackageOutdated, {caption}));

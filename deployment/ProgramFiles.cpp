@@ -82,7 +82,8 @@ bool FetchListedFiles(model::SetupContext& ctx, const toolkit::UpdateServer& ser
                       const std::vector<ManifestEntry>& entries) {
     std::vector<std::wstring> names;
     for (const auto& entry : entries) names.push_back(entry.fileName);
-    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::On, L"");
+    const auto results =
+        toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::On, L"");
     if (results.empty() || results.size() != names.size()) return DownloadFailed(ctx, L"");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!results[i]) return DownloadFailed(ctx, names[i]);

@@ -16,7 +16,6 @@ enum class InProgramMenu : bool { No = false, Yes = true };
 // group folder cannot be made (after its message) or the link cannot be filled in or saved.
 bool CreateShortcut(model::SetupContext& ctx, const std::wstring& fileName,
                     const std::wstring& arguments, const std::wstring& shortcutName,
-                    const std::wstring& programGroup, OnDesktop desktop,
-                    InProgramMenu programMenu);
+                    const std::wstring& programGroup, OnDesktop desktop, InProgramMenu programMenu);
 
 }  // namespace dovani::deployment

@@ -5,7 +5,9 @@
 
 namespace dovani::model {
 
-std::wstring SetupCaption() { return Format(SetupCaptionFormat, {ProductKey}); }
+std::wstring SetupCaption() {
+    return Format(SetupCaptionFormat, {ProductKey});
+}
 
 void Messages::ShowInformation(const std::wstring& text) {
     dialogs_.MessageBox(text, SetupCaption(), platform::mb::Ok | platform::mb::IconInformation);
@@ -16,7 +18,8 @@ void Messages::ShowError(const std::wstring& text) {
 }
 
 bool Messages::ShowConfirmation(const std::wstring& text) {
-    return dialogs_.MessageBox(text, SetupCaption(), platform::mb::YesNo | platform::mb::IconQuestion) ==
+    return dialogs_.MessageBox(text, SetupCaption(),
+                               platform::mb::YesNo | platform::mb::IconQuestion) ==
            platform::mb::IdYes;
 }
 

@@ -8,7 +8,8 @@ std::wstring Format(const std::wstring& format, std::initializer_list<std::wstri
     std::wstring out;
     auto next = args.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != args.end()) {
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' &&
+            next != args.end()) {
             out += *next++;
             ++i;
         } else {
@@ -52,7 +53,9 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
 }
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) { return LowerCase(a) == LowerCase(b); }
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
+    return LowerCase(a) == LowerCase(b);
+}
 
 std::wstring ExtractFileName(const std::wstring& path) {
     const auto pos = path.find_last_of(L"\\:");

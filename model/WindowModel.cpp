@@ -52,26 +52,33 @@ WindowModel::WindowModel() {
     Add(close);
     Add(Make(model::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
 
-    Add(Make(model::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, model::MainPanel, 25, 17, 17, 17));
+    Add(Make(model::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, model::MainPanel, 25, 17,
+             17, 17));
     Add(SelectionLabel(model::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
-    Add(Make(model::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, model::MainPanel, 25, 47, 17, 17));
+    Add(Make(model::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, model::MainPanel, 25, 47,
+             17, 17));
     Add(SelectionLabel(model::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
-    Add(Make(model::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, model::MainPanel, 25, 77, 17, 17));
+    Add(Make(model::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, model::MainPanel, 25, 77, 17,
+             17));
     Add(SelectionLabel(model::VANModuleLabel, L"VANModuleLabel", 50, 79));
     Add(List(model::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
     Add(List(model::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
     Add(Make(model::ProgramBevel, L"ProgramBevel", Bevel, model::MainPanel, 20, 115, 585, 2));
-    Add(Make(model::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, model::MainPanel, 25, 137, 17, 17));
+    Add(Make(model::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, model::MainPanel, 25, 137,
+             17, 17));
     Add(SelectionLabel(model::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
     Add(List(model::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
-    Add(Make(model::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, model::MainPanel, 25, 167, 17, 17));
+    Add(Make(model::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, model::MainPanel, 25, 167,
+             17, 17));
     Add(SelectionLabel(model::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
     Add(Make(model::SQLBevel, L"SQLBevel", Bevel, model::MainPanel, 20, 200, 585, 2));
     Control folderLabel = SelectionLabel(model::SetupFolderLabel, L"SetupFolderLabel", 50, 223);
     folderLabel.caption = L"설치 폴더";
     Add(folderLabel);
-    Add(Make(model::SetupFolderEdit, L"SetupFolderEdit", Edit, model::MainPanel, 125, 220, 450, 21));
-    Control browse = Make(model::SetupFolderButton, L"SetupFolderButton", Button, model::MainPanel, 575, 219, 22, 23);
+    Add(Make(model::SetupFolderEdit, L"SetupFolderEdit", Edit, model::MainPanel, 125, 220, 450,
+             21));
+    Control browse = Make(model::SetupFolderButton, L"SetupFolderButton", Button, model::MainPanel,
+                          575, 219, 22, 23);
     browse.caption = L"…";
     browse.fontHeight = 9;
     browse.tabStop = false;
@@ -80,20 +87,24 @@ WindowModel::WindowModel() {
     Control progress = Make(model::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
     progress.visible = false;
     Add(progress);
-    Control shape = Make(model::ProgressShape, L"ProgressShape", Shape, model::ProgressPanel, 0, 0, 420, 115);
+    Control shape =
+        Make(model::ProgressShape, L"ProgressShape", Shape, model::ProgressPanel, 0, 0, 420, 115);
     shape.fill = Colour::Rgb(110, 110, 110);
     shape.border = Colour::Rgb(87, 87, 87);
     shape.borderWidth = 2;
     Add(shape);
-    Control title = Make(model::ProgressTitleLabel, L"ProgressTitleLabel", Label, model::ProgressPanel, 25, 22, 0, 13);
+    Control title = Make(model::ProgressTitleLabel, L"ProgressTitleLabel", Label,
+                         model::ProgressPanel, 25, 22, 0, 13);
     title.caption = L"설치 중입니다...";
     title.textColour = Colour::Rgb(255, 255, 128);
     Add(title);
-    Control line = Make(model::ProgressLabel, L"ProgressLabel", Label, model::ProgressPanel, 25, 58, 370, 11);
+    Control line =
+        Make(model::ProgressLabel, L"ProgressLabel", Label, model::ProgressPanel, 25, 58, 370, 11);
     line.autoSize = false;
     line.fontHeight = 11;
     Add(line);
-    Control bar = Make(model::ProgressBar, L"ProgressBar", ProgressBar, model::ProgressPanel, 25, 76, 370, 18);
+    Control bar = Make(model::ProgressBar, L"ProgressBar", ProgressBar, model::ProgressPanel, 25,
+                       76, 370, 18);
     bar.visible = false;
     Add(bar);
 }

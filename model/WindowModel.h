@@ -11,8 +11,18 @@
 
 namespace dovani::model {
 
-
-enum class ControlKind { Image, Label, Button, Panel, CheckBox, ComboBox, Bevel, Edit, Shape, ProgressBar };
+enum class ControlKind {
+    Image,
+    Label,
+    Button,
+    Panel,
+    CheckBox,
+    ComboBox,
+    Bevel,
+    Edit,
+    Shape,
+    ProgressBar
+};
 
 // An RGB colour, or one of the system's colours (GetSysColor index).
 struct Colour {
@@ -20,7 +30,9 @@ struct Colour {
     int systemIndex = 0;
     std::uint8_t r = 0, g = 0, b = 0;
 
-    static constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {false, 0, r, g, b}; }
+    static constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return {false, 0, r, g, b};
+    }
     static constexpr Colour System(int index) { return {true, index, 0, 0, 0}; }
     bool operator==(const Colour&) const = default;
 };
@@ -79,7 +91,7 @@ struct FormState {
 
 // Renders the model. The Win32 window is one; tests may attach a recorder.
 class WindowObserver {
-public:
+  public:
     virtual ~WindowObserver() = default;
     virtual void ControlChanged(ControlId id) = 0;
     virtual void FormChanged() = 0;
@@ -93,7 +105,7 @@ public:
 // check-box event whoever makes it; a row set by the program raises nothing, a row picked by the
 // user raises the selection event.
 class WindowModel {
-public:
+  public:
     using ControlEvent = std::function<void(ControlId)>;
 
     WindowModel();
@@ -134,7 +146,7 @@ public:
     void UserSelect(ControlId id, int index);
     void UserEditText(ControlId id, const std::wstring& text);
 
-private:
+  private:
     Control& At(ControlId id);
     void Add(Control control);
     void Changed(ControlId id);

@@ -158,7 +158,8 @@ Outcome Batch::Get(const std::wstring& name, const std::wstring& target, const H
     const std::wstring part = target + kPartSuffix;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         const FileIndexEntry* entry = IndexEntry(name);
-        if (entry == nullptr && indexUnreachable_) return Fail(platform::err::UnexpectedNetworkError);
+        if (entry == nullptr && indexUnreachable_)
+            return Fail(platform::err::UnexpectedNetworkError);
         if (entry == nullptr) return Refuse(part, target, result);
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) {

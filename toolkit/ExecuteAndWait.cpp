@@ -17,7 +17,8 @@ bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
     // The failed existence test leaves "file not found" as the last error for the caller.
     if (model::Contains(fileName, L"\\") && !ctx.os.files.FileExists(fileName)) return false;
     if (!caption.empty()) ctx.messages.ShowProgress(model::Format(kInstallingProgress, {caption}));
-    auto start = ctx.os.processes.ShellOpen(L"open", fileName, parameters, window == ProgramWindow::Shown);
+    auto start =
+        ctx.os.processes.ShellOpen(L"open", fileName, parameters, window == ProgramWindow::Shown);
     if (!start.started) return false;
     // Without a handle the request went to a program already running: nothing to wait on.
     if (wait == WaitFor::End && start.process) {

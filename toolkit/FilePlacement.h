@@ -8,11 +8,13 @@ namespace dovani::toolkit {
 
 // Copies a downloaded file over its destination; asks the user to close a program that holds the
 // destination. A locked library or control inside the Windows folder is left in place.
-bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, const std::wstring& destFile);
+bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
+                   const std::wstring& destFile);
 
 // Creates a folder with its parents; on failure names the component in an error box unless
 // displayName is empty.
-bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName);
+bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
+                  const std::wstring& displayName);
 
 // What DeleteFolder removes: the folder with everything in it, or only everything in it.
 enum class FolderPart : bool { Contents = false, Whole = true };

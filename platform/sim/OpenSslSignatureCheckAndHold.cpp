@@ -31,8 +31,9 @@ platform::Sha256Digest OpenSslSignatureCheckAndHold::Sha256(std::string_view byt
     return digest;
 }
 
-bool OpenSslSignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey, std::string_view message,
-                                               std::string_view signature) {
+bool OpenSslSignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey,
+                                                   std::string_view message,
+                                                   std::string_view signature) {
     const unsigned char* cursor = Bytes(publicKey);
     std::unique_ptr<EVP_PKEY, KeyFree> key(
         d2i_PUBKEY(nullptr, &cursor, static_cast<long>(publicKey.size())));

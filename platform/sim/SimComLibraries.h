@@ -26,7 +26,8 @@ struct SimComCall {
 
 // COM libraries on the simulated PC: a file whose bytes start with "MZ" loads as a library that
 // registers itself successfully unless a test scripts otherwise; any other file fails to load with
-// ERROR_BAD_EXE_FORMAT, a missing one with ERROR_MOD_NOT_FOUND. Every call and every loaded library is recorded.
+// ERROR_BAD_EXE_FORMAT, a missing one with ERROR_MOD_NOT_FOUND. Every call and every loaded library
+// is recorded.
 class SimComLibraries final : public platform::ComLibraries {
   public:
     SimComLibraries(platform::FileSystem& files, platform::SystemInfo& system)

@@ -30,7 +30,7 @@ struct Win32Platform {
     Win32ProfileFiles profiles;
 
     platform::Platform Ports() {
-        return {system, files,      registry,   dialogs,      pump,    processes,
+        return {system, files,        registry,   dialogs,      pump,    processes,
                 http,   checkAndHold, shellLinks, comLibraries, profiles};
     }
 };

@@ -130,8 +130,9 @@ platform::Sha256Digest Win32SignatureCheckAndHold::Sha256(std::string_view bytes
     return Value(hash);
 }
 
-bool Win32SignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey, std::string_view message,
-                                             std::string_view signature) {
+bool Win32SignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey,
+                                                 std::string_view message,
+                                                 std::string_view signature) {
     const Provider provider = OpenProvider();
     const Key key = ImportKey(provider, publicKey);
     if (!key) return false;

@@ -18,8 +18,7 @@ class ComRegistrationTest : public ::testing::Test {
   protected:
     ComRegistrationTest() {
         pc.files.AddFolder(L"D:\\DovaniPOS\\DovoRAR");
-        pc.system.SetMessageText(platform::err::ModuleNotFound,
-                                 L"지정된 모듈을 찾을 수 없습니다.");
+        pc.system.SetMessageText(platform::err::ModuleNotFound, L"지정된 모듈을 찾을 수 없습니다.");
         pc.system.SetMessageText(platform::err::ProcNotFound,
                                  L"지정된 프로시저를 찾을 수 없습니다.");
         pc.system.SetMessageText(platform::err::BadExeFormat,

@@ -39,7 +39,8 @@ class DownloadTest : public ::testing::Test {
                                   const std::wstring& caption = L"패키지") {
         pc.http.ClearRequests();
         return toolkit::DownloadFiles(ctx, server, caption, names,
-                                      checkDate ? toolkit::DateCheck::On : toolkit::DateCheck::Off, {});
+                                      checkDate ? toolkit::DateCheck::On : toolkit::DateCheck::Off,
+                                      {});
     }
     std::wstring Url(const std::wstring& name) const { return product + name; }
     std::string Contents(const std::wstring& name) {
@@ -243,8 +244,10 @@ TEST_F(DownloadTest, FetchesTheIndexAgainWhenItLacksAName) {
 
 TEST_F(DownloadTest, DownloadSetupFilesIsTrueOnlyForAPresentFile) {
     folder.Publish(L"a.exe", "a", kServerTime);
-    EXPECT_TRUE(toolkit::DownloadSetupFiles(ctx, server, L"", L"a.exe", toolkit::DateCheck::On, {}));
-    EXPECT_FALSE(toolkit::DownloadSetupFiles(ctx, server, L"", L"missing.exe", toolkit::DateCheck::On, {}));
+    EXPECT_TRUE(
+        toolkit::DownloadSetupFiles(ctx, server, L"", L"a.exe", toolkit::DateCheck::On, {}));
+    EXPECT_FALSE(
+        toolkit::DownloadSetupFiles(ctx, server, L"", L"missing.exe", toolkit::DateCheck::On, {}));
     EXPECT_EQ(window[model::ProgressLabel].caption, L"a.exe 다운로드 중...")
         << "the file's own name";
 }

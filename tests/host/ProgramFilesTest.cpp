@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "model/ControlIds.h"
 #include "core/SetupMain.h"
 #include "deployment/ProgramFiles.h"
+#include "model/ControlIds.h"
 #include "platform/PlatformError.h"
 #include "platform/sim/SimPc.h"
 #include "tests/host/DownloadTestServer.h"

@@ -1,9 +1,9 @@
 // The installer's check for a newer copy of itself, its version comparison and the update batch.
 #include <gtest/gtest.h>
 
-#include "model/ControlIds.h"
 #include "core/SelfUpdate.h"
 #include "core/SetupMain.h"
+#include "model/ControlIds.h"
 #include "model/Text.h"
 #include "platform/sim/SimPc.h"
 #include "tests/host/DownloadTestServer.h"

@@ -1,6 +1,6 @@
-#include "model/Text.h"
-
 #include <gtest/gtest.h>
+
+#include "model/Text.h"
 
 namespace dovani::model {
 namespace {
@@ -9,7 +9,10 @@ TEST(IncludeBackslash, AppendsOnlyWhenMissing) {
     const struct {
         std::wstring in, out;
     } cases[] = {
-        {L"", L""}, {L"C:", L"C:\\"}, {L"C:\\Temp\\", L"C:\\Temp\\"}, {L"C:/Temp/", L"C:/Temp/\\"},
+        {L"", L""},
+        {L"C:", L"C:\\"},
+        {L"C:\\Temp\\", L"C:\\Temp\\"},
+        {L"C:/Temp/", L"C:/Temp/\\"},
     };
     for (const auto& c : cases) EXPECT_EQ(IncludeBackslash(c.in), c.out) << c.in;
 }
@@ -19,8 +22,9 @@ TEST(ParseInteger, FollowsTheLengthAndFormatRules) {
         std::wstring in;
         int out;
     } cases[] = {
-        {L"07", 7},   {L" ", 0},  {L"x", 0},          {L"", 0},          {L"-1", -1},
-        {L"123456789", 123456789}, {L"1234567890", 0}, {L"12a", 0}, {L"-", 0},
+        {L"07", 7},         {L" ", 0},   {L"x", 0},
+        {L"", 0},           {L"-1", -1}, {L"123456789", 123456789},
+        {L"1234567890", 0}, {L"12a", 0}, {L"-", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInteger(c.in), c.out) << c.in;
 }

@@ -156,7 +156,7 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
+    platform::Platform os{system, files,        registry,   dialogs,      pump,    processes,
                           http,   checkAndHold, shellLinks, comLibraries, profiles};
     model::SetupState state;
     model::WindowModel window;

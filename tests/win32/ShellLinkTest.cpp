@@ -104,9 +104,9 @@ class CreateShortcutTest : public ShellLinkTest {
 
 TEST_F(CreateShortcutTest, MakesBothLevelsOfTheGroupAndLinksThereAndOnTheDesktop) {
     const std::wstring subGroup = group + L"\\도바니 전문점";
-    ASSERT_TRUE(
-        deployment::CreateShortcut(form.Context(), target, L"/pos", name, subGroup,
-                                   deployment::OnDesktop::Yes, deployment::InProgramMenu::Yes));
+    ASSERT_TRUE(deployment::CreateShortcut(form.Context(), target, L"/pos", name, subGroup,
+                                           deployment::OnDesktop::Yes,
+                                           deployment::InProgramMenu::Yes));
 
     const ShellLinkFields expected{L"도바니포스 " + name + L" 프로그램", target, L"/pos", Folder()};
     ExpectFields(links.Read(programs + subGroup + L"\\" + name + L".lnk"), expected);

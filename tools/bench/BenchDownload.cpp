@@ -40,7 +40,8 @@ int Run(const std::wstring& folderUrl, const std::wstring& target,
 
     const auto server = core::DefaultSettings().Server();
     const auto start = std::chrono::steady_clock::now();
-    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::Off, folderUrl);
+    const auto results =
+        toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::Off, folderUrl);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     adapters.checkAndHold.ReleaseAllFiles();
 

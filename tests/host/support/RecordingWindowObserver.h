@@ -31,7 +31,9 @@ class RecordingWindowObserver final : public model::WindowObserver {
 
     void ControlChanged(model::ControlId id) override { changed_.push_back(id); }
     void FormChanged() override { ++formChanges_; }
-    void RepaintNow(model::ControlId id) override { repaints_.push_back({id, window_[id].caption}); }
+    void RepaintNow(model::ControlId id) override {
+        repaints_.push_back({id, window_[id].caption});
+    }
     void ShowRequested() override { ++shows_; }
     void CloseRequested() override { ++closes_; }
 
