@@ -6,6 +6,7 @@
 #include "core/Selection.h"
 #include "core/SelfUpdate.h"
 #include "core/SetupConst.h"
+#include "core/StartupDetection.h"
 #include "core/WorkingFolder.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"

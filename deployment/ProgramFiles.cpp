@@ -1,5 +1,6 @@
 #include "deployment/ProgramFiles.h"
 
+#include "model/ComponentBoxes.h"
 #include "model/ControlIds.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
@@ -16,49 +17,11 @@ using model::ProgramPosCheckBox;
 
 const wchar_t* const kManifestName = L"DovaniSetup.ini";
 const wchar_t* const kDefaultKeyword = L"APP";
-const wchar_t* const kDownloadFailed =
-    L"%s 파일(%s)을 다운로드 하지 못해 설치를 진행할 수 없습니다.";
 const wchar_t* const kCopying = L"%s 복사 중...";
 const wchar_t* const kCopyFailed = L"%s(%s) 파일을 복사하지 못했습니다.\r";
 
-bool IsSelected(const model::WindowModel& w, model::ControlId box) {
-    return w[box].enabled && w[box].checked;
-}
-
-// The program boxes that were selected end up present after success and cleared otherwise, also
-// when a registration error passes through.
-class ProgramBoxesOutcome {
-  public:
-    explicit ProgramBoxesOutcome(model::WindowModel& w)
-        : w_(w),
-          pos_(IsSelected(w, ProgramPosCheckBox)),
-          back_(IsSelected(w, ProgramBackCheckBox)) {}
-    ProgramBoxesOutcome(const ProgramBoxesOutcome&) = delete;
-    ProgramBoxesOutcome& operator=(const ProgramBoxesOutcome&) = delete;
-    ~ProgramBoxesOutcome() {
-        for (const auto box : {ProgramPosCheckBox, ProgramBackCheckBox}) {
-            if (!IsSelected(w_, box)) continue;
-            if (succeeded_) {
-                w_.SetEnabled(box, false);
-            } else {
-                w_.SetChecked(box, false);
-            }
-        }
-    }
-
-    bool Pos() const { return pos_; }
-    bool Back() const { return back_; }
-    void Succeeded() { succeeded_ = true; }
-
-  private:
-    model::WindowModel& w_;
-    bool pos_;
-    bool back_;
-    bool succeeded_ = false;
-};
-
 bool DownloadFailed(model::SetupContext& ctx, const std::wstring& fileName) {
-    ctx.messages.ShowError(model::Format(kDownloadFailed, {model::ProductDisplayName, fileName}));
+    ctx.messages.ShowError(toolkit::DownloadFailedText(model::ProductDisplayName, fileName));
     return false;
 }
 
@@ -155,9 +118,13 @@ std::wstring DestinationFolder(const model::SetupState& state, const std::wstrin
 }
 
 bool InstallProgramFiles(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
-    ProgramBoxesOutcome boxes(ctx.window);
-    if (!boxes.Pos() && !boxes.Back()) return true;
-    if (!PlaceProgramFiles(ctx, server, boxes.Pos(), boxes.Back())) return false;
+    // The program boxes that were selected end up present after success and cleared otherwise,
+    // also when a registration error passes through.
+    model::BoxesOutcome boxes(ctx.window, {ProgramPosCheckBox, ProgramBackCheckBox});
+    if (!boxes.AnyWasSelected()) return true;
+    const bool pos = boxes.WasSelected(ProgramPosCheckBox);
+    const bool back = boxes.WasSelected(ProgramBackCheckBox);
+    if (!PlaceProgramFiles(ctx, server, pos, back)) return false;
     boxes.Succeeded();
     return true;
 }

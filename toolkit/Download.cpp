@@ -23,6 +23,8 @@ constexpr std::uint64_t kIndexLimit = 4 * 1024 * 1024;
 constexpr std::uint64_t kSignatureLimit = 4096;
 
 const wchar_t* const kDownloadingFormat = L"%s 다운로드 중...";
+const wchar_t* const kDownloadFailed =
+    L"%s 파일(%s)을 다운로드 하지 못해 설치를 진행할 수 없습니다.";
 const wchar_t* const kIndexName = L"FileIndex.sha256";
 const wchar_t* const kSignatureName = L"FileIndex.sha256.sig";
 const wchar_t* const kPartSuffix = L".download";
@@ -290,6 +292,10 @@ bool DownloadSetupFiles(model::SetupContext& ctx, const UpdateServer& server,
                         DateCheck checkDate, const std::wstring& baseUrl) {
     const auto results = DownloadFiles(ctx, server, caption, {fileName}, checkDate, baseUrl);
     return results.size() == 1 && results[0];
+}
+
+std::wstring DownloadFailedText(const std::wstring& caption, const std::wstring& fileName) {
+    return model::Format(kDownloadFailed, {caption, fileName});
 }
 
 void HTTPWork(model::SetupContext& ctx, std::uint64_t workCount) {

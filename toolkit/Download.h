@@ -37,6 +37,10 @@ bool DownloadSetupFiles(model::SetupContext& ctx, const UpdateServer& server,
                         const std::wstring& caption, const std::wstring& fileName,
                         DateCheck checkDate, const std::wstring& baseUrl);
 
+// The message of a step that could not fetch a file it cannot go on without, named by the step's
+// caption and the file.
+std::wstring DownloadFailedText(const std::wstring& caption, const std::wstring& fileName);
+
 // The transfer's progress: moves the bar and keeps the window alive.
 void HTTPWork(model::SetupContext& ctx, std::uint64_t workCount);
 

@@ -6,6 +6,8 @@
 
 #include "core/InstallDriver.h"
 #include "core/Selection.h"
+#include "core/StartupDetection.h"
+#include "model/ComponentBoxes.h"
 #include "platform/PlatformError.h"
 #include "tests/host/SelectionTestSupport.h"
 

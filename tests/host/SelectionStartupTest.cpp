@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "core/Selection.h"
+#include "core/StartupDetection.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "tests/host/SelectionTestSupport.h"
@@ -144,15 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         SoftXpandCase{"CommandWithoutFolder", {}, {}, {L"Warden.exe"}, {}, L""},
         SoftXpandCase{"OnlySwitches", {}, {}, {L" /start"}, {}, L""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SplitText, GivesThePiecesBetweenSeparatorsInOrder) {
-    using V = std::vector<std::wstring>;
-    EXPECT_EQ(SplitText(L"C:\\A\\W.exe /start /quiet", L'/'),
-              (V{L"C:\\A\\W.exe ", L"start ", L"quiet"}));
-    EXPECT_EQ(SplitText(L"a//b/", L'/'), (V{L"a", L"", L"b", L""}));
-    EXPECT_EQ(SplitText(L"plain", L'/'), (V{L"plain"}));
-    EXPECT_EQ(SplitText(L"", L'/'), V{});
-}
 
 }  // namespace
 }  // namespace dovani::testing

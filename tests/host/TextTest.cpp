@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "model/Text.h"
 
 namespace dovani::model {
@@ -33,6 +36,15 @@ TEST(Format, FillsPlaceholdersInOrder) {
     EXPECT_EQ(Format(L"DovaniPOS %s Setup", {L"Shop"}), L"DovaniPOS Shop Setup");
     EXPECT_EQ(Format(L"%s-%s", {L"a", L"b"}), L"a-b");
     EXPECT_EQ(Format(L"100%", {}), L"100%");
+}
+
+TEST(SplitText, GivesThePiecesBetweenSeparatorsInOrder) {
+    using V = std::vector<std::wstring>;
+    EXPECT_EQ(SplitText(L"C:\\A\\W.exe /start /quiet", L'/'),
+              (V{L"C:\\A\\W.exe ", L"start ", L"quiet"}));
+    EXPECT_EQ(SplitText(L"a//b/", L'/'), (V{L"a", L"", L"b", L""}));
+    EXPECT_EQ(SplitText(L"plain", L'/'), (V{L"plain"}));
+    EXPECT_EQ(SplitText(L"", L'/'), V{});
 }
 
 }  // namespace
