@@ -112,10 +112,14 @@ bool TSetupMainForm::RunUninstallMode() {
     state_.UninstallMode = true;
     state_.UninstallFolder = args.size() > 1 ? args[1] : std::wstring{};
     if (ShowConfirmation(model::Format(kUninstallQuestion, {model::ProductDisplayName}))) {
-        // The uninstall itself joins here when it lands.
+        Uninstall();
     }
     return true;
 }
+
+// The uninstall step has not landed yet: a confirmed uninstall ends the program like a declined
+// one, with nothing removed.
+void TSetupMainForm::Uninstall() {}
 
 WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
     WindowsVersionInfo v;

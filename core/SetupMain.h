@@ -56,6 +56,7 @@ class TSetupMainForm {
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
     bool RunUninstallMode();
+    void Uninstall();
     void FillControls();
     void ReadSevenZipSetupFile();
     void OnClick(model::ControlId id);
