@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/Settings.h"
-#include "core/SetupCommonConst.h"
 #include "core/SetupMain.h"
+#include "model/SetupCommonConst.h"
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
@@ -76,7 +76,7 @@ int Run(HINSTANCE instance) {
 }
 
 void ShowFatal(const std::wstring& text) {
-    ::MessageBoxW(nullptr, text.c_str(), core::ApplicationTitle, MB_OK | MB_ICONERROR);
+    ::MessageBoxW(nullptr, text.c_str(), model::ApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 #include "core/InstallDriver.h"
 
-#include "core/Selection.h"
-#include "core/SetupCommonConst.h"
 #include "deployment/ProgramFiles.h"
+#include "model/ComponentBoxes.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
+using model::IsSelected;
 
 namespace {
 
@@ -18,12 +22,6 @@ const wchar_t* const kRestartNotice =
     L"'%s' 설치에 필요한\r'Microsoft Windows PowerShell'을 설치하는 도중 시스템이 재부팅됩니다."
     L"\r재부팅 후 설치 프로그램이 자동으로 실행되지 않으면 다시 실행하십시오.";
 const wchar_t* const kCompleted = L"%s 설치가 완료 되었습니다.";
-
-std::wstring ListText(const model::WindowModel& w, ControlId list) {
-    const auto& c = w[list];
-    if (c.itemIndex < 0 || c.itemIndex >= static_cast<int>(c.items.size())) return {};
-    return c.items[static_cast<std::size_t>(c.itemIndex)];
-}
 
 // Every tick changed here runs the selection rules again through the window model.
 void NormaliseSelection(model::WindowModel& w) {
@@ -43,11 +41,6 @@ void NormaliseSelection(model::WindowModel& w) {
     }
 }
 
-bool NeedsFolder(const model::WindowModel& w) {
-    return IsSelected(w, ProgramBackCheckBox) || IsSelected(w, ProgramPosCheckBox) ||
-           IsSelected(w, VANModuleCheckBox) || IsSelected(w, SQLDBFileCheckBox);
-}
-
 bool CheckFolder(model::SetupContext& ctx) {
     auto& w = ctx.window;
     const std::wstring folderName = w[SetupFolderLabel].caption;
@@ -59,7 +52,7 @@ bool CheckFolder(model::SetupContext& ctx) {
     const std::wstring& earlier = ctx.state.ProgramInstalledFolder;
     if (!earlier.empty() && earlier != w[SetupFolderEdit].caption) {
         const auto question =
-            model::Format(kChangeEarlierFolder, {ProductDisplayName, earlier, folderName});
+            model::Format(kChangeEarlierFolder, {model::ProductDisplayName, earlier, folderName});
         if (!ctx.messages.ShowConfirmation(question)) {
             w.SetCaption(SetupFolderEdit, earlier);
             return false;
@@ -73,7 +66,8 @@ void AnnounceRestart(model::SetupContext& ctx) {
     const auto& w = ctx.window;
     if (ctx.state.PowerShellVersion != 0 || !IsSelected(w, SQLEngineCheckBox)) return;
     if (w[SQLEngineComboBox].itemIndex != 0) return;
-    ctx.messages.ShowInformation(model::Format(kRestartNotice, {ListText(w, SQLEngineComboBox)}));
+    ctx.messages.ShowInformation(
+        model::Format(kRestartNotice, {model::SelectedText(w, SQLEngineComboBox)}));
 }
 
 void LockWindow(model::WindowModel& w) {
@@ -111,13 +105,14 @@ class WindowLock {
 void RunLocked(model::SetupContext& ctx, const InstallChain& chain) {
     WindowLock lock(ctx.window);
     if (!RunInstallChain(chain)) return;
-    ctx.messages.ShowInformation(model::Format(kCompleted, {ProductDisplayName}));
+    ctx.messages.ShowInformation(model::Format(kCompleted, {model::ProductDisplayName}));
     ctx.window.Close();
 }
 
 // What the application shows for an error that no step caught.
 void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
-    ctx.os.dialogs.MessageBox(text, ApplicationTitle, platform::mb::Ok | platform::mb::IconError);
+    ctx.os.dialogs.MessageBox(text, model::ApplicationTitle,
+                              platform::mb::Ok | platform::mb::IconError);
 }
 
 }  // namespace
@@ -135,7 +130,7 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
 
 void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain) {
     NormaliseSelection(ctx.window);
-    if (NeedsFolder(ctx.window) && !CheckFolder(ctx)) return;
+    if (model::NeedsFolder(ctx.window) && !CheckFolder(ctx)) return;
     AnnounceRestart(ctx);
     try {
         RunLocked(ctx, chain);

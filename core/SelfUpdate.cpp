@@ -2,11 +2,14 @@
 
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 #include "model/Text.h"
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
+
+using model::ControlId;
+using enum model::ControlId;
 
 namespace {
 
@@ -17,7 +20,6 @@ const wchar_t* const kUnsafePath =
     L"%s 프로그램을 업데이트할 수 없습니다.\r배치 파일에 쓸 수 없는 문자가 경로에 있습니다:\r%s";
 const wchar_t* const kCopyPrefix = L"Update_";
 const wchar_t* const kBatchName = L"TEMP.BAT";
-constexpr int kHandedOver = 99;
 
 // Whatever way the check ends, the window gets its close button and close box back.
 class RestoreCloseButton {
@@ -60,7 +62,7 @@ bool HandOver(model::SetupContext& ctx, const std::wstring& installer, const std
     if (!ctx.os.files.WriteBytes(batch, *text)) return false;
     // Quoted, so that a folder with blanks cannot be taken for a program of another name.
     ctx.os.processes.StartHiddenIdle(L"\"" + batch + L"\"");
-    ctx.window.SetTag(kHandedOver);
+    ctx.window.SetTag(model::tag::HandedOver);
     return true;
 }
 
@@ -121,7 +123,8 @@ bool CheckSetupUpdate(model::SetupContext& ctx, const toolkit::UpdateServer& ser
     // Only a copy fetched and checked in this run may replace the installer: a copy left in the
     // package's folder by an earlier run was never checked against this run's index.
     if (ctx.os.files.FileExists(copy) && !ctx.os.files.DeleteFile(copy)) return false;
-    if (!toolkit::DownloadSetupFiles(ctx, server, caption, name, true, L"")) return false;
+    if (!toolkit::DownloadSetupFiles(ctx, server, caption, name, toolkit::DateCheck::On, L""))
+        return false;
     if (!ctx.os.files.FileExists(copy)) return false;
     if (!ctx.state.SevenZipSetupFile.empty()) {
         ctx.messages.ShowError(model::Format(kPackageOutdated, {caption}));

@@ -11,7 +11,8 @@ namespace dovani::core {
 
 // Asks the update server for a newer copy of the installer. Returns true when the program must
 // end now: the installer came from its package (the user is told to fetch the package anew), or
-// the update batch has taken over (the window's Tag is then 99, which keeps the working folder).
+// the update batch has taken over (the window's Tag is then `tag::HandedOver`, which keeps the
+// working folder).
 bool CheckSetupUpdate(model::SetupContext& ctx, const toolkit::UpdateServer& server);
 
 // The four numbers of a version text such as "2011.09.01.10"; empty when it is not one.

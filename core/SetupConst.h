@@ -13,10 +13,10 @@ inline constexpr std::array<const wchar_t*, 3> SQLEngineNames = {
 };
 
 inline constexpr std::array<const wchar_t*, 12> VANNames = {
-    L"FDIK (구 KMPS)",         L"JTNET (제이티넷)",         L"KCP (한국사이버결제)",
-    L"KFTC (금융결제원)",      L"KICC (한국정보통신)",      L"KIS (KIS정보통신)",
-    L"KOCES (한국신용카드결제)", L"KOVAN (코밴)",             L"KSNET (케이에스넷)",
-    L"NICE (나이스정보통신)",  L"Smartro (스마트로)",       L"StarVAN (스타밴)",
+    L"FDIK (구 KMPS)",           L"JTNET (제이티넷)",    L"KCP (한국사이버결제)",
+    L"KFTC (금융결제원)",        L"KICC (한국정보통신)", L"KIS (KIS정보통신)",
+    L"KOCES (한국신용카드결제)", L"KOVAN (코밴)",        L"KSNET (케이에스넷)",
+    L"NICE (나이스정보통신)",    L"Smartro (스마트로)",  L"StarVAN (스타밴)",
 };
 
 inline constexpr std::array<const wchar_t*, 4> VANSecurityModuleNames = {

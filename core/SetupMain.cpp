@@ -5,22 +5,29 @@
 #include "core/InstallDriver.h"
 #include "core/Selection.h"
 #include "core/SelfUpdate.h"
-#include "core/SetupCommonConst.h"
 #include "core/SetupConst.h"
+#include "core/StartupDetection.h"
 #include "core/WorkingFolder.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
 
+using model::ControlId;
+using enum model::ControlId;
+
 namespace {
 
-const wchar_t* const kWindowsXpRequired = L"이 프로그램은 'Microsoft Windows XP Service Pack 2' 이상에서 실행됩니다.";
+const wchar_t* const kWindowsXpRequired =
+    L"이 프로그램은 'Microsoft Windows XP Service Pack 2' 이상에서 실행됩니다.";
 const wchar_t* const kUninstallQuestion = L"%s 프로그램을 제거하시겠습니까?";
 const wchar_t* const k64BitNotice =
-    L"%s 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 정상적인 실행을 보장하지는 않습니다.";
-const wchar_t* const kKoreanOnly = L"This setup program can only be run in Microsoft Windows KOREAN Version.";
+    L"%s 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 정상적인 실행을 보장하지는 "
+    L"않습니다.";
+const wchar_t* const kKoreanOnly =
+    L"This setup program can only be run in Microsoft Windows KOREAN Version.";
 const wchar_t* const kDatabaseFilesLabel = L"%s 데이터베이스 파일";
 
 constexpr std::uint16_t kLangKorean = 0x0412;
@@ -38,7 +45,10 @@ std::vector<std::wstring> Names(const Table& table) {
 }  // namespace
 
 TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server)
-    : os_(os), server_(std::move(server)), messages_(os.dialogs, window_), context_{os_, state_, window_, messages_} {
+    : os_(os),
+      server_(std::move(server)),
+      messages_(os.dialogs, window_),
+      context_{os_, state_, window_, messages_} {
     window_.OnClose([this] { FormClose(); });
     window_.OnClick([this](ControlId id) { OnClick(id); });
     window_.OnCheckChanged([this](ControlId id) { CheckBoxClick(context_, id); });
@@ -47,10 +57,14 @@ TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer ser
 
 void TSetupMainForm::OnClick(ControlId id) {
     switch (id) {
-        case CloseButton: return CloseButtonClick();
-        case SetupButton: return SetupButtonClick();
-        case SetupFolderButton: return SetupFolderButtonClick(context_);
-        default: return CheckBoxLabelClick(context_, id);
+        case CloseButton:
+            return CloseButtonClick();
+        case SetupButton:
+            return SetupButtonClick();
+        case SetupFolderButton:
+            return SetupFolderButtonClick(context_);
+        default:
+            return CheckBoxLabelClick(context_, id);
     }
 }
 
@@ -59,7 +73,8 @@ void TSetupMainForm::SetupButtonClick() {
 }
 
 void TSetupMainForm::FormCreate() {
-    window_.SetCaption(VersionLabel, toolkit::GetFileVersionString(os_.files, os_.system.ModulePath()));
+    window_.SetCaption(VersionLabel,
+                       toolkit::GetFileVersionString(os_.files, os_.system.ModulePath()));
     ReadSystemFolders();
     const WindowsVersionInfo version = GetWindowsVersion();
     state_.WindowsMajorVersion = version.major;
@@ -96,11 +111,15 @@ bool TSetupMainForm::RunUninstallMode() {
     if (args.empty() || model::LowerCase(args[0]) != L"/uninstall") return false;
     state_.UninstallMode = true;
     state_.UninstallFolder = args.size() > 1 ? args[1] : std::wstring{};
-    if (ShowConfirmation(model::Format(kUninstallQuestion, {ProductDisplayName}))) {
-        // The uninstall itself joins here when it lands.
+    if (ShowConfirmation(model::Format(kUninstallQuestion, {model::ProductDisplayName}))) {
+        Uninstall();
     }
     return true;
 }
+
+// The uninstall step has not landed yet: a confirmed uninstall ends the program like a declined
+// one, with nothing removed.
+void TSetupMainForm::Uninstall() {}
 
 WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
     WindowsVersionInfo v;
@@ -129,7 +148,8 @@ WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
         v.server = v.minor == 2;
     }
     const auto architecture = os_.system.NativeProcessorArchitecture();
-    v.is64Bit = architecture && (*architecture == kArchitectureAmd64 || *architecture == kArchitectureIa64);
+    v.is64Bit =
+        architecture && (*architecture == kArchitectureAmd64 || *architecture == kArchitectureIa64);
     v.embedded = (record->suiteMask & kSuiteEmbedded) != 0;
     return v;
 }
@@ -147,11 +167,13 @@ void TSetupMainForm::FormShow() {
 
 void TSetupMainForm::FillControls() {
     window_.SetFormCaption(model::SetupCaption());
-    window_.SetCaption(ProgramBackLabel, std::wstring(BackOfficePrograms[0].displayName) + L" 프로그램");
+    window_.SetCaption(ProgramBackLabel,
+                       std::wstring(BackOfficePrograms[0].displayName) + L" 프로그램");
     window_.SetCaption(ProgramPosLabel, std::wstring(PosPrograms[0].displayName) + L" 프로그램");
     window_.SetCaption(VANModuleLabel, L"VAN 모듈");
     window_.SetCaption(SQLEngineLabel, L"DB 엔진");
-    window_.SetCaption(SQLDBFileLabel, model::Format(kDatabaseFilesLabel, {ProductDisplayName}));
+    window_.SetCaption(SQLDBFileLabel,
+                       model::Format(kDatabaseFilesLabel, {model::ProductDisplayName}));
     window_.SetItems(VANModuleComboBox, Names(VANNames));
     window_.SetItems(VANSecurityModuleComboBox, Names(VANSecurityModuleNames));
     window_.SetItemIndex(VANSecurityModuleComboBox, 0);
@@ -164,17 +186,19 @@ void TSetupMainForm::ReadSevenZipSetupFile() {
     std::wstring file = args.empty() ? std::wstring{} : args[0];
     if (!file.empty() && !os_.files.DirectoryExists(file)) file.clear();
     file = model::IncludeBackslash(file);
-    if (!file.empty()) file += model::Format(SetupPackageFormat, {ProductKey});
+    if (!file.empty()) file += model::Format(model::SetupPackageFormat, {model::ProductKey});
     state_.SevenZipSetupFile = file;
 }
 
-void TSetupMainForm::FormClose() { window_.SetTag(1); }
+void TSetupMainForm::FormClose() {
+    window_.SetTag(model::tag::Closed);
+}
 
 void TSetupMainForm::FormDestroy() {
-    if (window_.Tag() == 99 || !MayDeleteWorkingFolder(context_)) return;
+    if (window_.Tag() == model::tag::HandedOver || !MayDeleteWorkingFolder(context_)) return;
     // Files the download check holds open would keep their folder from going.
-    os_.signatures.ReleaseAllFiles();
-    toolkit::DeleteFolder(context_, state_.SourceFolder, true);
+    os_.checkAndHold.ReleaseAllFiles();
+    toolkit::DeleteFolder(context_, state_.SourceFolder, toolkit::FolderPart::Whole);
 }
 
 void TSetupMainForm::CloseButtonClick() {

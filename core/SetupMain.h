@@ -24,7 +24,7 @@ struct WindowsVersionInfo {
 // The composition root creates it, attaches a view to Window(), and drives it:
 //   FormCreate(); if (!Terminated()) { Window().Show(); FormShow(); <message loop> } FormDestroy();
 class TSetupMainForm {
-public:
+  public:
     // `server`: where the packages come from and whose signature they carry.
     explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {});
     TSetupMainForm(const TSetupMainForm&) = delete;
@@ -51,14 +51,15 @@ public:
     bool ShowConfirmation(const std::wstring& text) { return messages_.ShowConfirmation(text); }
     void ShowProgress(const std::wstring& text) { messages_.ShowProgress(text); }
 
-private:
+  private:
     void Terminate() { terminated_ = true; }
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
     bool RunUninstallMode();
+    void Uninstall();
     void FillControls();
     void ReadSevenZipSetupFile();
-    void OnClick(ControlId id);
+    void OnClick(model::ControlId id);
 
     platform::Platform& os_;
     toolkit::UpdateServer server_;

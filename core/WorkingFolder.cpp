@@ -39,7 +39,7 @@ std::optional<std::wstring> TryNumberedFolder(model::SetupContext& ctx,
     auto& files = ctx.os.files;
     if (files.DirectoryExists(folder)) {
         if (!IsReusable(files, folder)) return std::nullopt;
-        toolkit::DeleteFolder(ctx, folder, false);
+        toolkit::DeleteFolder(ctx, folder, toolkit::FolderPart::Contents);
         return folder;
     }
     if (toolkit::CreateFolder(ctx, folder, L"")) return folder;

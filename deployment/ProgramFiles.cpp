@@ -1,7 +1,8 @@
 #include "deployment/ProgramFiles.h"
 
-#include "core/ControlIds.h"
-#include "core/SetupCommonConst.h"
+#include "model/ComponentBoxes.h"
+#include "model/ControlIds.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/ComRegistration.h"
 #include "toolkit/FileIndex.h"
@@ -11,60 +12,22 @@ namespace dovani::deployment {
 
 namespace {
 
-using core::ProgramBackCheckBox;
-using core::ProgramPosCheckBox;
+using model::ProgramBackCheckBox;
+using model::ProgramPosCheckBox;
 
 const wchar_t* const kManifestName = L"DovaniSetup.ini";
 const wchar_t* const kDefaultKeyword = L"APP";
-const wchar_t* const kDownloadFailed =
-    L"%s 파일(%s)을 다운로드 하지 못해 설치를 진행할 수 없습니다.";
 const wchar_t* const kCopying = L"%s 복사 중...";
 const wchar_t* const kCopyFailed = L"%s(%s) 파일을 복사하지 못했습니다.\r";
 
-bool IsSelected(const model::WindowModel& w, core::ControlId box) {
-    return w[box].enabled && w[box].checked;
-}
-
-// The program boxes that were selected end up present after success and cleared otherwise, also
-// when a registration error passes through.
-class ProgramBoxesOutcome {
-  public:
-    explicit ProgramBoxesOutcome(model::WindowModel& w)
-        : w_(w),
-          pos_(IsSelected(w, ProgramPosCheckBox)),
-          back_(IsSelected(w, ProgramBackCheckBox)) {}
-    ProgramBoxesOutcome(const ProgramBoxesOutcome&) = delete;
-    ProgramBoxesOutcome& operator=(const ProgramBoxesOutcome&) = delete;
-    ~ProgramBoxesOutcome() {
-        for (const auto box : {ProgramPosCheckBox, ProgramBackCheckBox}) {
-            if (!IsSelected(w_, box)) continue;
-            if (succeeded_) {
-                w_.SetEnabled(box, false);
-            } else {
-                w_.SetChecked(box, false);
-            }
-        }
-    }
-
-    bool Pos() const { return pos_; }
-    bool Back() const { return back_; }
-    void Succeeded() { succeeded_ = true; }
-
-  private:
-    model::WindowModel& w_;
-    bool pos_;
-    bool back_;
-    bool succeeded_ = false;
-};
-
 bool DownloadFailed(model::SetupContext& ctx, const std::wstring& fileName) {
-    ctx.messages.ShowError(model::Format(kDownloadFailed, {core::ProductDisplayName, fileName}));
+    ctx.messages.ShowError(toolkit::DownloadFailedText(model::ProductDisplayName, fileName));
     return false;
 }
 
 bool FetchManifest(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
-    const bool fetched = toolkit::DownloadSetupFiles(ctx, server, core::ProductDisplayName,
-                                                     kManifestName, false, L"");
+    const bool fetched = toolkit::DownloadSetupFiles(ctx, server, model::ProductDisplayName,
+                                                     kManifestName, toolkit::DateCheck::Off, L"");
     if (fetched && ctx.os.files.FileExists(ctx.state.SourceFolder + kManifestName)) return true;
     return DownloadFailed(ctx, kManifestName);
 }
@@ -82,7 +45,8 @@ bool FetchListedFiles(model::SetupContext& ctx, const toolkit::UpdateServer& ser
                       const std::vector<ManifestEntry>& entries) {
     std::vector<std::wstring> names;
     for (const auto& entry : entries) names.push_back(entry.fileName);
-    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, true, L"");
+    const auto results =
+        toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::On, L"");
     if (results.empty() || results.size() != names.size()) return DownloadFailed(ctx, L"");
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (!results[i]) return DownloadFailed(ctx, names[i]);
@@ -91,19 +55,19 @@ bool FetchListedFiles(model::SetupContext& ctx, const toolkit::UpdateServer& ser
 }
 
 bool CreateProgramFolders(model::SetupContext& ctx, const std::wstring& setupFolder) {
-    return toolkit::CreateFolder(ctx, setupFolder + L"DLL", core::ProductDisplayName) &&
-           toolkit::CreateFolder(ctx, setupFolder + L"Download", core::ProductDisplayName);
+    return toolkit::CreateFolder(ctx, setupFolder + L"DLL", model::ProductDisplayName) &&
+           toolkit::CreateFolder(ctx, setupFolder + L"Download", model::ProductDisplayName);
 }
 
 bool PlaceFile(model::SetupContext& ctx, const std::wstring& setupFolder,
                const ManifestEntry& entry) {
     const std::wstring target =
         DestinationFolder(ctx.state, setupFolder, entry.keyword) + entry.fileName;
-    ctx.messages.ShowProgress(model::Format(kCopying, {core::ProductDisplayName}));
+    ctx.messages.ShowProgress(model::Format(kCopying, {model::ProductDisplayName}));
     if (!toolkit::CopySetupFile(ctx, ctx.state.SourceFolder + entry.fileName, target)) {
         const auto code = ctx.os.system.LastError();
         ctx.messages.ShowError(
-            model::Format(kCopyFailed, {core::ProductDisplayName, entry.fileName}) +
+            model::Format(kCopyFailed, {model::ProductDisplayName, entry.fileName}) +
             ctx.os.system.SystemMessage(code));
         return false;
     }
@@ -119,7 +83,7 @@ bool PlaceProgramFiles(model::SetupContext& ctx, const toolkit::UpdateServer& se
     const auto entries =
         ReadSetupManifest(ctx.os.profiles, ctx.state.SourceFolder + kManifestName, pos, back);
     if (!RefuseUnsafeNames(ctx, entries) || !FetchListedFiles(ctx, server, entries)) return false;
-    const std::wstring setupFolder = ctx.window[core::SetupFolderEdit].caption;
+    const std::wstring setupFolder = ctx.window[model::SetupFolderEdit].caption;
     if (!CreateProgramFolders(ctx, setupFolder)) return false;
     for (const auto& entry : entries) {
         if (!PlaceFile(ctx, setupFolder, entry)) return false;
@@ -154,9 +118,13 @@ std::wstring DestinationFolder(const model::SetupState& state, const std::wstrin
 }
 
 bool InstallProgramFiles(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
-    ProgramBoxesOutcome boxes(ctx.window);
-    if (!boxes.Pos() && !boxes.Back()) return true;
-    if (!PlaceProgramFiles(ctx, server, boxes.Pos(), boxes.Back())) return false;
+    // The program boxes that were selected end up present after success and cleared otherwise,
+    // also when a registration error passes through.
+    model::BoxesOutcome boxes(ctx.window, {ProgramPosCheckBox, ProgramBackCheckBox});
+    if (!boxes.AnyWasSelected()) return true;
+    const bool pos = boxes.WasSelected(ProgramPosCheckBox);
+    const bool back = boxes.WasSelected(ProgramBackCheckBox);
+    if (!PlaceProgramFiles(ctx, server, pos, back)) return false;
     boxes.Succeeded();
     return true;
 }

@@ -37,12 +37,12 @@ std::wstring ShellFolderPath(platform::ShellLinks& links, ShellFolder folder) {
 }
 
 bool SaveLinks(model::SetupContext& ctx, platform::ShellLink& link, const std::wstring& name,
-               const std::wstring& group, bool desktop, bool programMenu) {
-    if (desktop) {
+               const std::wstring& group, OnDesktop desktop, InProgramMenu programMenu) {
+    if (desktop == OnDesktop::Yes) {
         const std::wstring folder = ShellFolderPath(ctx.os.shellLinks, ShellFolder::CommonDesktop);
         if (!folder.empty()) link.Save(folder + name + L".lnk");
     }
-    if (!programMenu) return true;
+    if (programMenu == InProgramMenu::No) return true;
     const std::wstring programs = ShellFolderPath(ctx.os.shellLinks, ShellFolder::CommonPrograms);
     if (programs.empty()) return false;
     const std::wstring folder = programs + group;
@@ -52,14 +52,15 @@ bool SaveLinks(model::SetupContext& ctx, platform::ShellLink& link, const std::w
 
 }  // namespace
 
-bool CreateShortcut(model::SetupContext& ctx, const std::wstring& FileName,
-                    const std::wstring& Arguments, const std::wstring& ShortcutName,
-                    const std::wstring& ProgramGroup, bool Desktop, bool ProgramMenu) {
-    if (!ctx.os.files.FileExists(FileName)) return true;
+bool CreateShortcut(model::SetupContext& ctx, const std::wstring& fileName,
+                    const std::wstring& arguments, const std::wstring& shortcutName,
+                    const std::wstring& programGroup, OnDesktop desktop,
+                    InProgramMenu programMenu) {
+    if (!ctx.os.files.FileExists(fileName)) return true;
     const auto link = ctx.os.shellLinks.Create();
     try {
-        FillIn(*link, FileName, Arguments, ShortcutName);
-        return SaveLinks(ctx, *link, ShortcutName, ProgramGroup, Desktop, ProgramMenu);
+        FillIn(*link, fileName, arguments, shortcutName);
+        return SaveLinks(ctx, *link, shortcutName, programGroup, desktop, programMenu);
     } catch (const platform::PlatformError&) {
         return false;
     }

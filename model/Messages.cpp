@@ -1,11 +1,13 @@
 #include "model/Messages.h"
 
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 
 namespace dovani::model {
 
-std::wstring SetupCaption() { return Format(core::SetupCaptionFormat, {core::ProductKey}); }
+std::wstring SetupCaption() {
+    return Format(SetupCaptionFormat, {ProductKey});
+}
 
 void Messages::ShowInformation(const std::wstring& text) {
     dialogs_.MessageBox(text, SetupCaption(), platform::mb::Ok | platform::mb::IconInformation);
@@ -16,13 +18,14 @@ void Messages::ShowError(const std::wstring& text) {
 }
 
 bool Messages::ShowConfirmation(const std::wstring& text) {
-    return dialogs_.MessageBox(text, SetupCaption(), platform::mb::YesNo | platform::mb::IconQuestion) ==
+    return dialogs_.MessageBox(text, SetupCaption(),
+                               platform::mb::YesNo | platform::mb::IconQuestion) ==
            platform::mb::IdYes;
 }
 
 void Messages::ShowProgress(const std::wstring& text) {
-    window_.SetCaption(core::ProgressLabel, text);
-    window_.RepaintNow(core::ProgressLabel);
+    window_.SetCaption(ProgressLabel, text);
+    window_.RepaintNow(ProgressLabel);
 }
 
 }  // namespace dovani::model

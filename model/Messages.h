@@ -12,8 +12,9 @@ std::wstring SetupCaption();
 
 // The three message boxes and the progress line through which the installer talks to the user.
 class Messages {
-public:
-    Messages(platform::Dialogs& dialogs, WindowModel& window) : dialogs_(dialogs), window_(window) {}
+  public:
+    Messages(platform::Dialogs& dialogs, WindowModel& window)
+        : dialogs_(dialogs), window_(window) {}
 
     void ShowInformation(const std::wstring& text);
     void ShowError(const std::wstring& text);
@@ -21,7 +22,7 @@ public:
     // Sets the progress line and paints it at once, while the thread stays busy.
     void ShowProgress(const std::wstring& text);
 
-private:
+  private:
     platform::Dialogs& dialogs_;
     WindowModel& window_;
 };

@@ -1,5 +1,6 @@
 #include "model/Text.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace dovani::model {
@@ -8,7 +9,8 @@ std::wstring Format(const std::wstring& format, std::initializer_list<std::wstri
     std::wstring out;
     auto next = args.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' && next != args.end()) {
+        if (format[i] == L'%' && i + 1 < format.size() && format[i + 1] == L's' &&
+            next != args.end()) {
             out += *next++;
             ++i;
         } else {
@@ -52,7 +54,9 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
 }
 
-bool EqualsNoCase(const std::wstring& a, const std::wstring& b) { return LowerCase(a) == LowerCase(b); }
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b) {
+    return LowerCase(a) == LowerCase(b);
+}
 
 std::wstring ExtractFileName(const std::wstring& path) {
     const auto pos = path.find_last_of(L"\\:");
@@ -62,6 +66,29 @@ std::wstring ExtractFileName(const std::wstring& path) {
 std::wstring ExtractFilePath(const std::wstring& path) {
     const auto pos = path.find_last_of(L"\\:");
     return pos == std::wstring::npos ? std::wstring{} : path.substr(0, pos + 1);
+}
+
+std::wstring Trim(const std::wstring& text) {
+    auto blank = [](wchar_t ch) { return ch <= L' '; };
+    const auto first = std::find_if_not(text.begin(), text.end(), blank);
+    const auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
+    return first < last ? std::wstring(first, last) : std::wstring{};
+}
+
+std::wstring FirstLine(const std::wstring& text) {
+    return text.substr(0, text.find_first_of(L"\r\n"));
+}
+
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator) {
+    std::vector<std::wstring> pieces;
+    if (text.empty()) return pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = text.find(separator, start);
+        pieces.push_back(text.substr(start, end - start));
+        if (end == std::wstring::npos) return pieces;
+        start = end + 1;
+    }
 }
 
 }  // namespace dovani::model

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace dovani::model {
 
@@ -21,5 +22,12 @@ bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
 std::wstring ExtractFileName(const std::wstring& path);
 // The part up to and including the last backslash.
 std::wstring ExtractFilePath(const std::wstring& path);
+
+// The text without the blanks and control characters at either end.
+std::wstring Trim(const std::wstring& text);
+// The text up to its first line break.
+std::wstring FirstLine(const std::wstring& text);
+// The pieces of a text between separators, in order; an empty text has none.
+std::vector<std::wstring> SplitText(const std::wstring& text, wchar_t separator);
 
 }  // namespace dovani::model

@@ -23,13 +23,13 @@ Control Make(ControlId id, const wchar_t* name, ControlKind kind, int parent, in
 }
 
 Control SelectionLabel(ControlId id, const wchar_t* name, int left, int top) {
-    Control c = Make(id, name, ControlKind::Label, core::MainPanel, left, top, 0, 13);
+    Control c = Make(id, name, ControlKind::Label, model::MainPanel, left, top, 0, 13);
     c.textColour = kLabelGrey;
     return c;
 }
 
 Control List(ControlId id, const wchar_t* name, int left, int top, int width, int rows) {
-    Control c = Make(id, name, ControlKind::ComboBox, core::MainPanel, left, top, width, 21);
+    Control c = Make(id, name, ControlKind::ComboBox, model::MainPanel, left, top, width, 21);
     c.dropDownCount = rows;
     c.textColour = Colour::Rgb(0, 0, 0);
     return c;
@@ -39,61 +39,72 @@ Control List(ControlId id, const wchar_t* name, int left, int top, int width, in
 
 WindowModel::WindowModel() {
     using enum ControlKind;
-    Add(Make(core::TitleImage, L"TitleImage", Image, 0, 0, 0, 614, 110));
-    Control version = Make(core::VersionLabel, L"VersionLabel", Label, 0, 525, 87, 0, 13);
+    Add(Make(model::TitleImage, L"TitleImage", Image, 0, 0, 0, 614, 110));
+    Control version = Make(model::VersionLabel, L"VersionLabel", Label, 0, 525, 87, 0, 13);
     version.textColour = Colour::Rgb(0, 83, 166);
     version.background = Colour::Rgb(10, 116, 222);
     Add(version);
-    Control setup = Make(core::SetupButton, L"SetupButton", Button, 0, 406, 370, 90, 28);
+    Control setup = Make(model::SetupButton, L"SetupButton", Button, 0, 406, 370, 90, 28);
     setup.caption = L"설치";
     Add(setup);
-    Control close = Make(core::CloseButton, L"CloseButton", Button, 0, 506, 370, 90, 28);
+    Control close = Make(model::CloseButton, L"CloseButton", Button, 0, 506, 370, 90, 28);
     close.caption = L"닫기";
     Add(close);
-    Add(Make(core::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
+    Add(Make(model::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
 
-    Add(Make(core::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, core::MainPanel, 25, 17, 17, 17));
-    Add(SelectionLabel(core::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
-    Add(Make(core::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, core::MainPanel, 25, 47, 17, 17));
-    Add(SelectionLabel(core::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
-    Add(Make(core::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, core::MainPanel, 25, 77, 17, 17));
-    Add(SelectionLabel(core::VANModuleLabel, L"VANModuleLabel", 50, 79));
-    Add(List(core::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
-    Add(List(core::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
-    Add(Make(core::ProgramBevel, L"ProgramBevel", Bevel, core::MainPanel, 20, 115, 585, 2));
-    Add(Make(core::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, core::MainPanel, 25, 137, 17, 17));
-    Add(SelectionLabel(core::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
-    Add(List(core::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
-    Add(Make(core::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, core::MainPanel, 25, 167, 17, 17));
-    Add(SelectionLabel(core::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
-    Add(Make(core::SQLBevel, L"SQLBevel", Bevel, core::MainPanel, 20, 200, 585, 2));
-    Control folderLabel = SelectionLabel(core::SetupFolderLabel, L"SetupFolderLabel", 50, 223);
+    Add(Make(model::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, model::MainPanel, 25, 17,
+             17, 17));
+    Add(SelectionLabel(model::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
+    Add(Make(model::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, model::MainPanel, 25, 47,
+             17, 17));
+    Add(SelectionLabel(model::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
+    Add(Make(model::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, model::MainPanel, 25, 77, 17,
+             17));
+    Add(SelectionLabel(model::VANModuleLabel, L"VANModuleLabel", 50, 79));
+    Add(List(model::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
+    Add(List(model::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
+    Add(Make(model::ProgramBevel, L"ProgramBevel", Bevel, model::MainPanel, 20, 115, 585, 2));
+    Add(Make(model::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, model::MainPanel, 25, 137,
+             17, 17));
+    Add(SelectionLabel(model::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
+    Add(List(model::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
+    Add(Make(model::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, model::MainPanel, 25, 167,
+             17, 17));
+    Add(SelectionLabel(model::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
+    Add(Make(model::SQLBevel, L"SQLBevel", Bevel, model::MainPanel, 20, 200, 585, 2));
+    Control folderLabel = SelectionLabel(model::SetupFolderLabel, L"SetupFolderLabel", 50, 223);
     folderLabel.caption = L"설치 폴더";
     Add(folderLabel);
-    Add(Make(core::SetupFolderEdit, L"SetupFolderEdit", Edit, core::MainPanel, 125, 220, 450, 21));
-    Control browse = Make(core::SetupFolderButton, L"SetupFolderButton", Button, core::MainPanel, 575, 219, 22, 23);
+    Add(Make(model::SetupFolderEdit, L"SetupFolderEdit", Edit, model::MainPanel, 125, 220, 450,
+             21));
+    Control browse = Make(model::SetupFolderButton, L"SetupFolderButton", Button, model::MainPanel,
+                          575, 219, 22, 23);
     browse.caption = L"…";
     browse.fontHeight = 9;
     browse.tabStop = false;
     Add(browse);
 
-    Control progress = Make(core::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
+    Control progress = Make(model::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
     progress.visible = false;
     Add(progress);
-    Control shape = Make(core::ProgressShape, L"ProgressShape", Shape, core::ProgressPanel, 0, 0, 420, 115);
+    Control shape =
+        Make(model::ProgressShape, L"ProgressShape", Shape, model::ProgressPanel, 0, 0, 420, 115);
     shape.fill = Colour::Rgb(110, 110, 110);
     shape.border = Colour::Rgb(87, 87, 87);
     shape.borderWidth = 2;
     Add(shape);
-    Control title = Make(core::ProgressTitleLabel, L"ProgressTitleLabel", Label, core::ProgressPanel, 25, 22, 0, 13);
+    Control title = Make(model::ProgressTitleLabel, L"ProgressTitleLabel", Label,
+                         model::ProgressPanel, 25, 22, 0, 13);
     title.caption = L"설치 중입니다...";
     title.textColour = Colour::Rgb(255, 255, 128);
     Add(title);
-    Control line = Make(core::ProgressLabel, L"ProgressLabel", Label, core::ProgressPanel, 25, 58, 370, 11);
+    Control line =
+        Make(model::ProgressLabel, L"ProgressLabel", Label, model::ProgressPanel, 25, 58, 370, 11);
     line.autoSize = false;
     line.fontHeight = 11;
     Add(line);
-    Control bar = Make(core::ProgressBar, L"ProgressBar", ProgressBar, core::ProgressPanel, 25, 76, 370, 18);
+    Control bar = Make(model::ProgressBar, L"ProgressBar", ProgressBar, model::ProgressPanel, 25,
+                       76, 370, 18);
     bar.visible = false;
     Add(bar);
 }

@@ -7,13 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 
 namespace dovani::model {
 
-using core::ControlId;
-
-enum class ControlKind { Image, Label, Button, Panel, CheckBox, ComboBox, Bevel, Edit, Shape, ProgressBar };
+enum class ControlKind {
+    Image,
+    Label,
+    Button,
+    Panel,
+    CheckBox,
+    ComboBox,
+    Bevel,
+    Edit,
+    Shape,
+    ProgressBar
+};
 
 // An RGB colour, or one of the system's colours (GetSysColor index).
 struct Colour {
@@ -21,7 +30,9 @@ struct Colour {
     int systemIndex = 0;
     std::uint8_t r = 0, g = 0, b = 0;
 
-    static constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) { return {false, 0, r, g, b}; }
+    static constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        return {false, 0, r, g, b};
+    }
     static constexpr Colour System(int index) { return {true, index, 0, 0, 0}; }
     bool operator==(const Colour&) const = default;
 };
@@ -53,6 +64,15 @@ struct Control {
 
 enum class Cursor { Default, HourGlass };
 
+// The values of the window's Tag, which tells how the program is ending.
+namespace tag {
+inline constexpr int Running = 0;
+// The window was closed: a download in progress gives up after its current transfer.
+inline constexpr int Closed = 1;
+// The installer handed itself over to its replacement batch, which needs the working folder.
+inline constexpr int HandedOver = 99;
+}  // namespace tag
+
 struct FormState {
     std::wstring caption;
     int width = 630, height = 450;
@@ -64,14 +84,14 @@ struct FormState {
     int fontHeight = 13;
     bool fontBold = true;
     Cursor cursor = Cursor::Default;
-    int tag = 0;
+    int tag = tag::Running;
     bool shown = false;
     bool closed = false;
 };
 
 // Renders the model. The Win32 window is one; tests may attach a recorder.
 class WindowObserver {
-public:
+  public:
     virtual ~WindowObserver() = default;
     virtual void ControlChanged(ControlId id) = 0;
     virtual void FormChanged() = 0;
@@ -85,7 +105,7 @@ public:
 // check-box event whoever makes it; a row set by the program raises nothing, a row picked by the
 // user raises the selection event.
 class WindowModel {
-public:
+  public:
     using ControlEvent = std::function<void(ControlId)>;
 
     WindowModel();
@@ -126,7 +146,7 @@ public:
     void UserSelect(ControlId id, int index);
     void UserEditText(ControlId id, const std::wstring& text);
 
-private:
+  private:
     Control& At(ControlId id);
     void Add(Control control);
     void Changed(ControlId id);

@@ -19,9 +19,10 @@ inline constexpr int IdNo = 7;
 
 // Modal boxes owned by the main window.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
-    virtual int MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) = 0;
+    virtual int MessageBox(const std::wstring& text, const std::wstring& caption,
+                           unsigned flags) = 0;
     // The shell's folder browser; empty when the user cancels.
     virtual std::optional<std::wstring> BrowseForFolder(const std::wstring& title,
                                                         const std::wstring& initialFolder) = 0;

@@ -29,12 +29,20 @@ struct FileVersion {
 // A file time as Windows keeps it: 100-nanosecond intervals since 1601-01-01 UTC.
 using FileTime = std::uint64_t;
 
-enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4, CdRom = 5, RamDisk = 6 };
+enum class DriveType {
+    Unknown = 0,
+    NoRootDir = 1,
+    Removable = 2,
+    Fixed = 3,
+    Remote = 4,
+    CdRom = 5,
+    RamDisk = 6
+};
 
 // Files and folders. Paths are Windows paths; names compare without regard to letter case.
 // A failing operation returns false (or empty) and leaves the last-error code in SystemInfo.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     virtual bool FileExists(const std::wstring& path) = 0;       // a file, not a folder
@@ -47,7 +55,8 @@ public:
     // RemoveDirectoryW: only an empty folder, or a junction.
     virtual bool RemoveDirectory(const std::wstring& path) = 0;
     // CopyFileW.
-    virtual bool CopyFile(const std::wstring& source, const std::wstring& dest, bool failIfExists) = 0;
+    virtual bool CopyFile(const std::wstring& source, const std::wstring& dest,
+                          bool failIfExists) = 0;
     virtual bool MoveFile(const std::wstring& source, const std::wstring& dest) = 0;
     // Creates a folder with all its missing parents (ForceDirectories).
     virtual bool CreateDirectories(const std::wstring& path) = 0;
@@ -56,7 +65,8 @@ public:
     // wildcard. Returns the shell's result: 0 on success.
     virtual int ShellDelete(const std::wstring& path) = 0;
 
-    // Names (without folder) of the entries matching a pattern such as C:\A\*.txt, in listing order.
+    // Names (without folder) of the entries matching a pattern such as C:\A\*.txt, in listing
+    // order.
     virtual std::vector<std::wstring> List(const std::wstring& pattern) = 0;
 
     virtual std::optional<std::string> ReadBytes(const std::wstring& path) = 0;

@@ -4,7 +4,7 @@ namespace dovani::platform {
 
 // The only way long waits stay responsive: there is one thread.
 class MessagePump {
-public:
+  public:
     virtual ~MessagePump() = default;
     // Handles every pending window message, then returns.
     virtual void ProcessMessages() = 0;

@@ -9,7 +9,7 @@
 #include "platform/ProfileFiles.h"
 #include "platform/Registry.h"
 #include "platform/ShellLinks.h"
-#include "platform/SignatureVerifier.h"
+#include "platform/SignatureCheckAndHold.h"
 #include "platform/SystemInfo.h"
 
 namespace dovani::platform {
@@ -24,7 +24,7 @@ struct Platform {
     MessagePump& pump;
     Processes& processes;
     HttpClient& http;
-    SignatureVerifier& signatures;
+    SignatureCheckAndHold& checkAndHold;
     ShellLinks& shellLinks;
     ComLibraries& comLibraries;
     ProfileFiles& profiles;

@@ -15,7 +15,7 @@ enum class ValueType { None, String, ExpandString, Dword, Binary, MultiString };
 // Reads return empty when the key or value is missing or has another type; writes return false
 // with the last-error code set when the system refuses them.
 class Registry {
-public:
+  public:
     virtual ~Registry() = default;
 
     virtual bool KeyExists(RootKey root, const std::wstring& key) = 0;
@@ -24,7 +24,8 @@ public:
     virtual std::vector<std::wstring> SubKeyNames(RootKey root, const std::wstring& key) = 0;
 
     virtual bool ValueExists(RootKey root, const std::wstring& key, const std::wstring& name) = 0;
-    virtual ValueType GetValueType(RootKey root, const std::wstring& key, const std::wstring& name) = 0;
+    virtual ValueType GetValueType(RootKey root, const std::wstring& key,
+                                   const std::wstring& name) = 0;
     virtual std::vector<std::wstring> ValueNames(RootKey root, const std::wstring& key) = 0;
     virtual bool DeleteValue(RootKey root, const std::wstring& key, const std::wstring& name) = 0;
 

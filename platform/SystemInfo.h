@@ -26,7 +26,7 @@ struct PlainVersion {
 // The system queries, the program's own identity and the last-error code. Every failing port
 // operation leaves its code here, as Windows does.
 class SystemInfo {
-public:
+  public:
     virtual ~SystemInfo() = default;
 
     // GetWindowsDirectoryW / GetSystemDirectoryW / SHGetFolderPathW(CSIDL_PROGRAM_FILES), as the

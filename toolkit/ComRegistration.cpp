@@ -19,10 +19,10 @@ std::wstring ComErrorText(platform::SystemInfo& system, std::uint32_t code) {
 
 }  // namespace
 
-void RegisterComLibrary(platform::Platform& os, const std::wstring& FileName) {
-    const auto library = os.comLibraries.Load(FileName);
+void RegisterComLibrary(platform::Platform& os, const std::wstring& fileName) {
+    const auto library = os.comLibraries.Load(fileName);
     if (!library) {
-        throw platform::PlatformError(FileName + L": " +
+        throw platform::PlatformError(fileName + L": " +
                                       os.system.SystemMessage(os.system.LastError()));
     }
     const auto result = library->Call(platform::ComServerEntry::Register);

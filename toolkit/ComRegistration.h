@@ -9,6 +9,6 @@ namespace dovani::toolkit {
 // Lets a COM library register itself. Raises platform::PlatformError when the library cannot be
 // loaded (the file name, ": " and the system's reason), lacks "DllRegisterServer" (the system's
 // reason) or reports a failure from it. The library is unloaded however this ends.
-void RegisterComLibrary(platform::Platform& os, const std::wstring& FileName);
+void RegisterComLibrary(platform::Platform& os, const std::wstring& fileName);
 
 }  // namespace dovani::toolkit

@@ -97,7 +97,7 @@ const FileIndexEntry* FileIndex::Find(const std::wstring& name) const {
     return found == entries_.end() ? nullptr : &found->second;
 }
 
-std::optional<FileIndex> VerifyFileIndex(platform::SignatureVerifier& verifier,
+std::optional<FileIndex> VerifyFileIndex(platform::SignatureCheckAndHold& verifier,
                                          const std::vector<std::string>& publicKeys,
                                          std::string_view index, std::string_view signature) {
     for (const auto& key : publicKeys) {

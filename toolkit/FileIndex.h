@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/SignatureVerifier.h"
+#include "platform/SignatureCheckAndHold.h"
 
 namespace dovani::toolkit {
 
@@ -38,7 +38,7 @@ class FileIndex {
 
 // The index parsed, when `signature` verifies it with one of `publicKeys` (DER
 // SubjectPublicKeyInfo); empty otherwise.
-std::optional<FileIndex> VerifyFileIndex(platform::SignatureVerifier& verifier,
+std::optional<FileIndex> VerifyFileIndex(platform::SignatureCheckAndHold& verifier,
                                          const std::vector<std::string>& publicKeys,
                                          std::string_view index, std::string_view signature);
 

@@ -1,13 +1,15 @@
 #include "toolkit/FilePlacement.h"
 
 #include "model/Text.h"
+#include "platform/ErrorCodes.h"
 
 namespace dovani::toolkit {
 
 namespace {
 
 const wchar_t* const kFileBusyQuestion =
-    L"'%s' 파일이 실행 중이거나 열려있어 설치할 수 없습니다.\r설치를 계속 하려면 해당 프로그램을 종료하고 "
+    L"'%s' 파일이 실행 중이거나 열려있어 설치할 수 없습니다.\r설치를 계속 하려면 해당 프로그램을 "
+    L"종료하고 "
     L"'예'를 누르십시오.\r'아니요'를 누르면 설치가 중단됩니다.";
 const wchar_t* const kCreateFolderError = L"%s 폴더를 만들 수 없습니다.\r";
 
@@ -33,7 +35,8 @@ bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path) {
     return false;
 }
 
-bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, const std::wstring& destFile) {
+bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
+                   const std::wstring& destFile) {
     while (ctx.os.files.FileExists(destFile) || IsJunction(ctx.os.files, destFile)) {
         if (DeleteFileOrJunction(ctx.os, destFile)) break;
         if (IsLockedWindowsLibrary(ctx.state, destFile)) return true;
@@ -43,10 +46,11 @@ bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, con
     return ctx.os.files.CopyFile(sourceFile, destFile, false);
 }
 
-bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName) {
+bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
+                  const std::wstring& displayName) {
     if (!folder.empty() && ctx.os.files.DirectoryExists(folder)) return true;
     if (folder.empty() || !ctx.os.files.CreateDirectories(folder)) {
-        if (folder.empty()) ctx.os.system.SetLastError(3);  // ERROR_PATH_NOT_FOUND
+        if (folder.empty()) ctx.os.system.SetLastError(platform::err::PathNotFound);
         if (!displayName.empty()) {
             const auto code = ctx.os.system.LastError();
             ctx.messages.ShowError(model::Format(kCreateFolderError, {displayName}) +
@@ -57,9 +61,9 @@ bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const st
     return true;
 }
 
-bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder) {
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPart part) {
     std::wstring path = model::IncludeBackslash(folder);
-    if (!wholeFolder) path += L"*.*";
+    if (part == FolderPart::Contents) path += L"*.*";
     if (!path.empty() && path.back() == L'\\') path.pop_back();
     if (path.empty()) return false;
     return ctx.os.files.ShellDelete(path) == 0;

@@ -8,14 +8,19 @@ namespace dovani::toolkit {
 
 // Copies a downloaded file over its destination; asks the user to close a program that holds the
 // destination. A locked library or control inside the Windows folder is left in place.
-bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile, const std::wstring& destFile);
+bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
+                   const std::wstring& destFile);
 
 // Creates a folder with its parents; on failure names the component in an error box unless
 // displayName is empty.
-bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder, const std::wstring& displayName);
+bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
+                  const std::wstring& displayName);
 
-// Deletes a folder with everything in it, or only everything in it, through the shell.
-bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, bool wholeFolder);
+// What DeleteFolder removes: the folder with everything in it, or only everything in it.
+enum class FolderPart : bool { Contents = false, Whole = true };
+
+// Deletes the folder or its contents through the shell.
+bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPart part);
 
 // Deletes a file; a directory junction at the path is removed as a folder. On failure the first
 // error code stays the last error.

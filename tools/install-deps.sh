@@ -7,7 +7,7 @@ set -euo pipefail
 
 if [ "${1:-}" = "--check" ]; then
     for tool in cmake g++ python3 openssl x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix \
-        /usr/lib/wine/wine64 wineserver Xvfb xvfb-run import; do
+        /usr/lib/wine/wine64 wineserver Xvfb xvfb-run import clang-format; do
         command -v "$tool" >/dev/null 2>&1 || exit 1
     done
     [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/openssl/evp.h ] || exit 1

@@ -1,5 +1,6 @@
 #include "platform/sim/SimComLibraries.h"
 
+#include "platform/ErrorCodes.h"
 #include "platform/sim/SimNames.h"
 
 namespace dovani::sim {
@@ -19,7 +20,7 @@ class SimComLibrary final : public platform::ComLibrary {
 
     std::optional<std::int32_t> Call(platform::ComServerEntry entry) override {
         if (!server_.exportsEntries) {
-            system_.SetLastError(SimComLibraries::kProcNotFound);
+            system_.SetLastError(platform::err::ProcNotFound);
             return std::nullopt;
         }
         calls_.push_back({path_, entry});
@@ -43,11 +44,11 @@ void SimComLibraries::SetServer(const std::wstring& path, SimComServer server) {
 std::unique_ptr<platform::ComLibrary> SimComLibraries::Load(const std::wstring& path) {
     const auto bytes = files_.FileExists(path) ? files_.ReadBytes(path) : std::nullopt;
     if (!bytes) {
-        system_.SetLastError(kModuleNotFound);
+        system_.SetLastError(platform::err::ModuleNotFound);
         return nullptr;
     }
     if (bytes->rfind("MZ", 0) != 0) {
-        system_.SetLastError(kBadExeFormat);
+        system_.SetLastError(platform::err::BadExeFormat);
         return nullptr;
     }
     const auto scripted = servers_.find(FoldCase(path));

@@ -26,13 +26,10 @@ struct SimComCall {
 
 // COM libraries on the simulated PC: a file whose bytes start with "MZ" loads as a library that
 // registers itself successfully unless a test scripts otherwise; any other file fails to load with
-// error 193, a missing one with 126. Every call and every loaded library is recorded.
+// ERROR_BAD_EXE_FORMAT, a missing one with ERROR_MOD_NOT_FOUND. Every call and every loaded library
+// is recorded.
 class SimComLibraries final : public platform::ComLibraries {
   public:
-    static constexpr std::uint32_t kModuleNotFound = 126;
-    static constexpr std::uint32_t kProcNotFound = 127;
-    static constexpr std::uint32_t kBadExeFormat = 193;
-
     SimComLibraries(platform::FileSystem& files, platform::SystemInfo& system)
         : files_(files), system_(system) {}
 

@@ -4,9 +4,11 @@
 #include <cwctype>
 #include <stdexcept>
 
-#include "platform/sim/SimErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 namespace dovani::sim {
+
+namespace err = platform::err;
 
 namespace {
 

@@ -7,9 +7,8 @@ SimPc::SimPc(WindowsPreset preset) {
 }
 
 platform::Platform SimPc::Ports() {
-    return platform::Platform{system,     files,      registry,     dialogs,      pump,
-                              processes,  http,       signatures,   shellLinks,   comLibraries,
-                              profiles};
+    return platform::Platform{system, files,        registry,   dialogs,      pump,    processes,
+                              http,   checkAndHold, shellLinks, comLibraries, profiles};
 }
 
 }  // namespace dovani::sim

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/sim/OpenSslSignatureVerifier.h"
+#include "platform/sim/OpenSslSignatureCheckAndHold.h"
 #include "platform/sim/SimComLibraries.h"
 #include "platform/sim/SimDialogs.h"
 #include "platform/sim/SimFileSystem.h"
@@ -34,7 +34,7 @@ class SimPc {
     SimMessagePump pump;
     SimProcesses processes{files, system};
     SimHttp http{files};
-    OpenSslSignatureVerifier signatures{files};
+    OpenSslSignatureCheckAndHold checkAndHold{files};
     SimShellLinks shellLinks{files};
     SimComLibraries comLibraries{files, system};
     SimProfileFiles profiles{files, system};

@@ -1,9 +1,11 @@
 #include "platform/sim/SimProcesses.h"
 
-#include "platform/sim/SimErrorCodes.h"
+#include "platform/ErrorCodes.h"
 #include "platform/sim/SimNames.h"
 
 namespace dovani::sim {
+
+namespace err = platform::err;
 
 namespace {
 

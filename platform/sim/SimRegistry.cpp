@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/sim/SimErrorCodes.h"
+#include "platform/ErrorCodes.h"
 #include "platform/sim/SimNames.h"
 
 namespace dovani::sim {
+
+namespace err = platform::err;
 
 namespace {
 

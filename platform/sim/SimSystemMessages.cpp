@@ -2,9 +2,11 @@
 
 #include <array>
 
-#include "platform/sim/SimErrorCodes.h"
+#include "platform/ErrorCodes.h"
 
 namespace dovani::sim {
+
+namespace err = platform::err;
 
 namespace {
 

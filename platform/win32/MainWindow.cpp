@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "platform/PlatformError.h"
 #include "platform/win32/Banner.h"
 
@@ -122,7 +122,7 @@ class RenderingGuard {
 };
 
 void ShowUnhandled(HWND owner, const std::wstring& text) {
-    ::MessageBoxW(owner, text.c_str(), core::ApplicationTitle, MB_OK | MB_ICONERROR);
+    ::MessageBoxW(owner, text.c_str(), model::ApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SystemInfo.h"
 
 namespace dovani::win32 {
@@ -24,14 +24,14 @@ struct Win32Platform {
     Win32MessagePump pump;
     Win32Processes processes;
     Win32HttpClient http;
-    Win32SignatureVerifier signatures;
+    Win32SignatureCheckAndHold checkAndHold;
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
 
     platform::Platform Ports() {
-        return {system, files,      registry,   dialogs,      pump,    processes,
-                http,   signatures, shellLinks, comLibraries, profiles};
+        return {system, files,        registry,   dialogs,      pump,    processes,
+                http,   checkAndHold, shellLinks, comLibraries, profiles};
     }
 };
 

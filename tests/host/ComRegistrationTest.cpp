@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/ErrorCodes.h"
 #include "platform/PlatformError.h"
 #include "platform/sim/SimPc.h"
 #include "toolkit/ComRegistration.h"
@@ -17,11 +18,10 @@ class ComRegistrationTest : public ::testing::Test {
   protected:
     ComRegistrationTest() {
         pc.files.AddFolder(L"D:\\DovaniPOS\\DovoRAR");
-        pc.system.SetMessageText(SimComLibraries::kModuleNotFound,
-                                 L"지정된 모듈을 찾을 수 없습니다.");
-        pc.system.SetMessageText(SimComLibraries::kProcNotFound,
+        pc.system.SetMessageText(platform::err::ModuleNotFound, L"지정된 모듈을 찾을 수 없습니다.");
+        pc.system.SetMessageText(platform::err::ProcNotFound,
                                  L"지정된 프로시저를 찾을 수 없습니다.");
-        pc.system.SetMessageText(SimComLibraries::kBadExeFormat,
+        pc.system.SetMessageText(platform::err::BadExeFormat,
                                  L"%1은(는) 올바른 Win32 응용 프로그램이 아닙니다.");
     }
 

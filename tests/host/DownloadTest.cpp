@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/SetupCommonConst.h"
+#include "model/SetupCommonConst.h"
 #include "model/SetupContext.h"
 #include "platform/sim/SimPc.h"
 #include "tests/host/DownloadTestServer.h"
@@ -9,8 +9,8 @@
 namespace dovani {
 namespace {
 
-using core::CloseButton;
-using core::ProgressBar;
+using model::CloseButton;
+using model::ProgressBar;
 using platform::FileTime;
 using sim::SimFault;
 using testing::SignedFolder;
@@ -31,14 +31,16 @@ class DownloadTest : public ::testing::Test {
     DownloadTest() {
         pc.files.AddFolder(kSource);
         state.SourceFolder = kSource;
-        window.SetCaption(core::SQLDBFileLabel, L"도바니 전문점 데이터베이스 파일");
+        window.SetCaption(model::SQLDBFileLabel, L"도바니 전문점 데이터베이스 파일");
         server.publicKeys = {PublisherKey().PublicDer()};
     }
 
     toolkit::THTTPResult Download(std::vector<std::wstring> names, bool checkDate = true,
                                   const std::wstring& caption = L"패키지") {
         pc.http.ClearRequests();
-        return toolkit::DownloadFiles(ctx, server, caption, names, checkDate, {});
+        return toolkit::DownloadFiles(ctx, server, caption, names,
+                                      checkDate ? toolkit::DateCheck::On : toolkit::DateCheck::Off,
+                                      {});
     }
     std::wstring Url(const std::wstring& name) const { return product + name; }
     std::string Contents(const std::wstring& name) {
@@ -68,7 +70,7 @@ TEST_F(DownloadTest, FetchesAVerifiedFileKeepsTheServerTimeAndHoldsIt) {
     EXPECT_EQ(pc.files.LastWriteTime(kSource + L"a.exe"), kServerTime);
     EXPECT_TRUE(pc.files.IsHeldOpen(kSource + L"a.exe"));
     EXPECT_TRUE(NoPartFiles());
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"패키지 다운로드 중...");
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"패키지 다운로드 중...");
     EXPECT_EQ(pc.http.Urls(L"HEAD"), (std::vector<std::wstring>{Url(L"a.exe")}));
     EXPECT_EQ(pc.http.Urls(L"GET"),
               (std::vector<std::wstring>{Url(L"FileIndex.sha256"), Url(L"FileIndex.sha256.sig"),
@@ -199,7 +201,7 @@ TEST_F(DownloadTest, TheInstallersOwnFileBecomesTheSelfUpdateCopy) {
 
 TEST_F(DownloadTest, DatabaseFilesKeepTheTimeOfSaving) {
     folder.Publish(L"DB.7z", "archive", kServerTime);
-    Download({L"DB.7z"}, true, window[core::SQLDBFileLabel].caption);
+    Download({L"DB.7z"}, true, window[model::SQLDBFileLabel].caption);
     EXPECT_EQ(pc.files.LastWriteTime(kSource + L"DB.7z"), sim::kDefaultClock);
 }
 
@@ -242,9 +244,11 @@ TEST_F(DownloadTest, FetchesTheIndexAgainWhenItLacksAName) {
 
 TEST_F(DownloadTest, DownloadSetupFilesIsTrueOnlyForAPresentFile) {
     folder.Publish(L"a.exe", "a", kServerTime);
-    EXPECT_TRUE(toolkit::DownloadSetupFiles(ctx, server, L"", L"a.exe", true, {}));
-    EXPECT_FALSE(toolkit::DownloadSetupFiles(ctx, server, L"", L"missing.exe", true, {}));
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"a.exe 다운로드 중...")
+    EXPECT_TRUE(
+        toolkit::DownloadSetupFiles(ctx, server, L"", L"a.exe", toolkit::DateCheck::On, {}));
+    EXPECT_FALSE(
+        toolkit::DownloadSetupFiles(ctx, server, L"", L"missing.exe", toolkit::DateCheck::On, {}));
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"a.exe 다운로드 중...")
         << "the file's own name";
 }
 

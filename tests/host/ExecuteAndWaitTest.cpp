@@ -23,15 +23,18 @@ class ExecuteAndWaitTest : public ::testing::Test {
     void SetUp() override {
         app.pc.files.AddFolder(L"C:\\Setup");
         app.pc.files.AddFile(kSetup);
-        app.window().SetCaption(core::ProgressLabel, L"before");
+        app.window().SetCaption(model::ProgressLabel, L"before");
     }
     void TearDown() override { app.ExpectDialogsDone(); }
 
     bool Run(const std::wstring& file, const std::wstring& caption, bool show, bool wait,
              const std::wstring& parameters = L"/quiet /norestart") {
-        return toolkit::ExecuteAndWait(app.ctx(), file, parameters, caption, show, wait);
+        return toolkit::ExecuteAndWait(
+            app.ctx(), file, parameters, caption,
+            show ? toolkit::ProgramWindow::Shown : toolkit::ProgramWindow::Hidden,
+            wait ? toolkit::WaitFor::End : toolkit::WaitFor::Nothing);
     }
-    std::wstring Progress() { return app[core::ProgressLabel].caption; }
+    std::wstring Progress() { return app[model::ProgressLabel].caption; }
     std::vector<sim::SimStart> Starts() { return app.pc.processes.Starts(); }
 
     InstallerOnPc app;

@@ -173,7 +173,9 @@ TEST_F(FilePlacementTest, DeleteFolderRemovesTheWholeFolderOrOnlyItsContents) {
         pc.files.AddFile(L"C:\\Temp\\7ZipSfx.000\\Data\\DovaniShop.mdf");
         Installer installer(pc);
 
-        EXPECT_TRUE(toolkit::DeleteFolder(installer.form.Context(), c.folder, c.whole));
+        EXPECT_TRUE(toolkit::DeleteFolder(
+            installer.form.Context(), c.folder,
+            c.whole ? toolkit::FolderPart::Whole : toolkit::FolderPart::Contents));
 
         EXPECT_EQ(pc.files.ShellDeleteLog(), std::vector<std::wstring>{c.shellPath});
         EXPECT_EQ(pc.files.DirectoryExists(L"C:\\Temp\\7ZipSfx.000"), !c.whole);
@@ -185,10 +187,12 @@ TEST_F(FilePlacementTest, DeleteFolderRemovesTheWholeFolderOrOnlyItsContents) {
 TEST_F(FilePlacementTest, DeleteFolderReportsWhatTheShellCouldNotDelete) {
     pc_.files.AddFile(L"C:\\Temp\\7ZipSfx.000\\7za.exe", {.heldOpen = true});
     pc_.files.AddFile(L"C:\\Temp\\7ZipSfx.000\\DB.7z");
-    EXPECT_FALSE(toolkit::DeleteFolder(Form().Context(), L"C:\\Temp\\7ZipSfx.000", true));
+    EXPECT_FALSE(toolkit::DeleteFolder(Form().Context(), L"C:\\Temp\\7ZipSfx.000",
+                                       toolkit::FolderPart::Whole));
     EXPECT_TRUE(pc_.files.FileExists(L"C:\\Temp\\7ZipSfx.000\\7za.exe"));
     EXPECT_FALSE(pc_.files.FileExists(L"C:\\Temp\\7ZipSfx.000\\DB.7z"));
-    EXPECT_FALSE(toolkit::DeleteFolder(Form().Context(), L"C:\\Temp\\Missing", true));
+    EXPECT_FALSE(
+        toolkit::DeleteFolder(Form().Context(), L"C:\\Temp\\Missing", toolkit::FolderPart::Whole));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "core/InstallDriver.h"
 #include "core/Selection.h"
+#include "core/StartupDetection.h"
+#include "model/ComponentBoxes.h"
 #include "platform/PlatformError.h"
 #include "tests/host/SelectionTestSupport.h"
 
@@ -13,6 +15,7 @@ namespace dovani::testing {
 namespace {
 
 using namespace core;
+using namespace model;
 
 const wchar_t* const kFolderMissing = L"설치 폴더를 지정하십시오.";
 const wchar_t* const kCompleted = L"도바니 전문점 설치가 완료 되었습니다.";

@@ -10,6 +10,7 @@ namespace dovani::test {
 namespace {
 
 using namespace core;
+using namespace model;
 
 class MainWindowTest : public SimPcTest {
   protected:

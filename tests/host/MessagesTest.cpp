@@ -1,7 +1,7 @@
 // The three message boxes and the progress line.
 #include <gtest/gtest.h>
 
-#include "core/ControlIds.h"
+#include "model/ControlIds.h"
 #include "tests/host/support/RecordingWindowObserver.h"
 #include "tests/host/support/SimTestSupport.h"
 
@@ -36,10 +36,10 @@ TEST_F(MessagesTest, ProgressRepaintsTheLineAtOnceWithoutABox) {
     Form().ShowProgress(L"DB.7z 다운로드 중...");
     Form().ShowProgress(L"Microsoft SQL Server 2008 R2 Express Edition 설치 중...");
 
-    EXPECT_EQ(Form().Window()[core::ProgressLabel].caption,
+    EXPECT_EQ(Form().Window()[model::ProgressLabel].caption,
               L"Microsoft SQL Server 2008 R2 Express Edition 설치 중...");
     ASSERT_EQ(view.Repaints().size(), 2u);
-    EXPECT_EQ(view.Repaints()[0].id, core::ProgressLabel);
+    EXPECT_EQ(view.Repaints()[0].id, model::ProgressLabel);
     EXPECT_EQ(view.Repaints()[0].caption, L"DB.7z 다운로드 중...");
     EXPECT_TRUE(pc_.dialogs.Shown().empty());
 }

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/ControlIds.h"
 #include "core/SetupMain.h"
 #include "deployment/ProgramFiles.h"
+#include "model/ControlIds.h"
 #include "platform/PlatformError.h"
 #include "platform/sim/SimPc.h"
 #include "tests/host/DownloadTestServer.h"
@@ -14,8 +14,8 @@
 namespace dovani {
 namespace {
 
-using core::ProgramBackCheckBox;
-using core::ProgramPosCheckBox;
+using model::ProgramBackCheckBox;
+using model::ProgramPosCheckBox;
 using ::testing::ElementsAre;
 
 // The entries of a folder, without the "." and ".." that a listing reports.
@@ -54,7 +54,7 @@ class ProgramFilesTest : public ::testing::Test {
         state.SourceFolder = kSource;
         state.WindowsFolder = L"C:\\Windows\\";
         state.SystemFolder = L"C:\\Windows\\system32\\";
-        form.Window().SetCaption(core::SetupFolderEdit, kSetup);
+        form.Window().SetCaption(model::SetupFolderEdit, kSetup);
         pc.dialogs.RequireCaption(L"DovaniPOS Shop Setup");
     }
     void TearDown() override {
@@ -134,7 +134,7 @@ TEST_F(ProgramFilesTest, PlacesEveryListedFileInItsFolderAndRegistersTheControls
     EXPECT_THAT(Registered(),
                 ElementsAre(L"C:\\Windows\\system32\\Report.ocx", kSetup + L"DLL\\Grid.OCX.bak"));
     EXPECT_EQ(pc.comLibraries.LoadedCount(), 0);
-    EXPECT_EQ(form.Window()[core::ProgressLabel].caption, L"도바니 전문점 복사 중...");
+    EXPECT_EQ(form.Window()[model::ProgressLabel].caption, L"도바니 전문점 복사 중...");
     ExpectBoxes(true, false, true, false);
 }
 

@@ -9,6 +9,7 @@ namespace dovani::testing {
 namespace {
 
 using namespace core;
+using namespace model;
 using model::Colour;
 
 const Colour kTicked = Colour::System(model::ColorInfoBk);

@@ -3,8 +3,8 @@
 
 #include <optional>
 
-#include "core/Selection.h"
-#include "core/SetupCommonConst.h"
+#include "core/StartupDetection.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "tests/host/SelectionTestSupport.h"
 
@@ -12,6 +12,7 @@ namespace dovani::testing {
 namespace {
 
 using namespace core;
+using namespace model;
 using platform::RootKey;
 
 // ---- the earlier installation folder ----
@@ -143,15 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         SoftXpandCase{"CommandWithoutFolder", {}, {}, {L"Warden.exe"}, {}, L""},
         SoftXpandCase{"OnlySwitches", {}, {}, {L" /start"}, {}, L""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST(SplitText, GivesThePiecesBetweenSeparatorsInOrder) {
-    using V = std::vector<std::wstring>;
-    EXPECT_EQ(SplitText(L"C:\\A\\W.exe /start /quiet", L'/'),
-              (V{L"C:\\A\\W.exe ", L"start ", L"quiet"}));
-    EXPECT_EQ(SplitText(L"a//b/", L'/'), (V{L"a", L"", L"b", L""}));
-    EXPECT_EQ(SplitText(L"plain", L'/'), (V{L"plain"}));
-    EXPECT_EQ(SplitText(L"", L'/'), V{});
-}
 
 }  // namespace
 }  // namespace dovani::testing

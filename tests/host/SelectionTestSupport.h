@@ -18,13 +18,13 @@ namespace dovani::testing {
 struct InstallerOnPc {
     explicit InstallerOnPc(sim::WindowsPreset preset = sim::WindowsPreset::Win7x86) : pc(preset) {
         auto& w = form.Window();
-        w.SetItems(core::VANModuleComboBox, {core::VANNames.begin(), core::VANNames.end()});
-        w.SetItems(core::VANSecurityModuleComboBox,
+        w.SetItems(model::VANModuleComboBox, {core::VANNames.begin(), core::VANNames.end()});
+        w.SetItems(model::VANSecurityModuleComboBox,
                    {core::VANSecurityModuleNames.begin(), core::VANSecurityModuleNames.end()});
-        w.SetItemIndex(core::VANSecurityModuleComboBox, 0);
-        w.SetItems(core::SQLEngineComboBox,
+        w.SetItemIndex(model::VANSecurityModuleComboBox, 0);
+        w.SetItems(model::SQLEngineComboBox,
                    {core::SQLEngineNames.begin(), core::SQLEngineNames.end()});
-        w.SetItemIndex(core::SQLEngineComboBox, 2);
+        w.SetItemIndex(model::SQLEngineComboBox, 2);
         form.State().WindowsMajorVersion = preset == sim::WindowsPreset::XpSp2 ? 5 : 6;
     }
 
@@ -36,14 +36,14 @@ struct InstallerOnPc {
 
     // A box made present, as the detection does: found at start, not installed again. The tick
     // comes last and runs the rules.
-    void MakePresent(core::ControlId box) {
+    void MakePresent(model::ControlId box) {
         window().SetEnabled(box, false);
         window().SetChecked(box, true);
     }
 
     model::WindowModel& window() { return form.Window(); }
     model::SetupContext& ctx() { return form.Context(); }
-    const model::Control& operator[](core::ControlId id) { return form.Window()[id]; }
+    const model::Control& operator[](model::ControlId id) { return form.Window()[id]; }
 
     sim::SimPc pc;
     platform::Platform ports = pc.Ports();

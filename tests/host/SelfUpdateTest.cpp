@@ -1,9 +1,9 @@
 // The installer's check for a newer copy of itself, its version comparison and the update batch.
 #include <gtest/gtest.h>
 
-#include "core/ControlIds.h"
 #include "core/SelfUpdate.h"
 #include "core/SetupMain.h"
+#include "model/ControlIds.h"
 #include "model/Text.h"
 #include "platform/sim/SimPc.h"
 #include "tests/host/DownloadTestServer.h"
@@ -89,7 +89,7 @@ class SelfUpdateTest : public ::testing::Test {
     SelfUpdateTest() {
         pc.dialogs.RequireCaption(kCaption);
         form.Window().SetFormCaption(L"DovaniPOS Shop Setup");
-        form.Window().SetCaption(core::VersionLabel, L"2026.12.16.9");
+        form.Window().SetCaption(model::VersionLabel, L"2026.12.16.9");
         form.State().SourceFolder = kWork;
         pc.files.AddFolder(kWork);
     }
@@ -103,14 +103,14 @@ class SelfUpdateTest : public ::testing::Test {
     bool Check() { return core::CheckSetupUpdate(form.Context(), server); }
     bool HandedOver() { return form.Window().Tag() == 99; }
     void ExpectWindowBack() {
-        EXPECT_TRUE(form.Window()[core::CloseButton].enabled);
+        EXPECT_TRUE(form.Window()[model::CloseButton].enabled);
         EXPECT_TRUE(form.Window().Form().systemMenu);
     }
 
     sim::SimPc pc{sim::WindowsPreset::Win7x86};
     CopyVersion files{pc.files};
     platform::Platform ports{pc.system,     files,           pc.registry, pc.dialogs,
-                             pc.pump,       pc.processes,    pc.http,     pc.signatures,
+                             pc.pump,       pc.processes,    pc.http,     pc.checkAndHold,
                              pc.shellLinks, pc.comLibraries, pc.profiles};
     toolkit::UpdateServer server{kServer, {PublisherKey().PublicDer()}};
     core::TSetupMainForm form{ports, server};
@@ -169,9 +169,9 @@ TEST_F(SelfUpdateTest, OnlyANumericallyNewerCopyIsTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.running)));
         form.Window().SetTag(0);
-        form.Window().SetCaption(core::VersionLabel, c.running);
+        form.Window().SetCaption(model::VersionLabel, c.running);
         pc.files.DeleteFile(kBatch);
-        pc.signatures.ReleaseAllFiles();  // each case is a run of its own
+        pc.checkAndHold.ReleaseAllFiles();  // each case is a run of its own
         folder.Publish(L"DovaniShopSetup.exe", "copy", sim::kDefaultClock + kHour);
         files.version = c.copy;
 

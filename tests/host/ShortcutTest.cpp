@@ -43,8 +43,10 @@ class ShortcutTest : public ::testing::Test {
 
     bool Create(const std::wstring& target, bool desktop, bool group,
                 const std::wstring& arguments = L"/pos") {
-        return deployment::CreateShortcut(form.Context(), target, arguments, L"도바니 전문점 POS",
-                                          kGroup, desktop, group);
+        return deployment::CreateShortcut(
+            form.Context(), target, arguments, L"도바니 전문점 POS", kGroup,
+            desktop ? deployment::OnDesktop::Yes : deployment::OnDesktop::No,
+            group ? deployment::InProgramMenu::Yes : deployment::InProgramMenu::No);
     }
     std::optional<ShellLinkFields> Link(const std::wstring& file) {
         return pc.shellLinks.Read(file);

@@ -92,7 +92,7 @@ TEST(StartupChecks, SystemFoldersEndInABackslash) {
     EXPECT_EQ(state.WindowsFolder, L"C:\\Windows\\");
     EXPECT_EQ(state.SystemFolder, L"C:\\Windows\\system32\\");
     EXPECT_EQ(state.ProgramFilesFolder, L"C:\\Program Files (x86)\\");
-    EXPECT_EQ(installer.form.Window()[core::VersionLabel].caption, L"2026.12.16.1");
+    EXPECT_EQ(installer.form.Window()[model::VersionLabel].caption, L"2026.12.16.1");
     ExpectScriptDone(pc.dialogs);
 }
 

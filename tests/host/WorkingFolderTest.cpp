@@ -135,7 +135,7 @@ TEST_F(WorkingFolderTest, TheExitReleasesHeldDownloadsBeforeDeletingTheirFolder)
     Choose();
     const std::wstring file = State().SourceFolder + L"7za.exe";
     pc_.files.AddFile(file, {.contents = "checked"});
-    ASSERT_TRUE(pc_.signatures.HoldAndHashFile(file));
+    ASSERT_TRUE(pc_.checkAndHold.HoldAndHashFile(file));
     ASSERT_TRUE(pc_.files.IsHeldOpen(file));
 
     Exit();

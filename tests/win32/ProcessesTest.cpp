@@ -15,7 +15,7 @@
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
 #include "platform/win32/Win32ShellLinks.h"
-#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
@@ -139,7 +139,10 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
   protected:
     bool Run(const std::wstring& file, const std::wstring& parameters, const std::wstring& caption,
              bool show, bool wait) {
-        return toolkit::ExecuteAndWait(ctx, file, parameters, caption, show, wait);
+        return toolkit::ExecuteAndWait(
+            ctx, file, parameters, caption,
+            show ? toolkit::ProgramWindow::Shown : toolkit::ProgramWindow::Hidden,
+            wait ? toolkit::WaitFor::End : toolkit::WaitFor::Nothing);
     }
 
     Win32SystemInfo system;
@@ -149,12 +152,12 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     CountingPump pump;
     Win32Processes processes;
     Win32HttpClient http;
-    Win32SignatureVerifier signatures;
+    Win32SignatureCheckAndHold checkAndHold;
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+    platform::Platform os{system, files,        registry,   dialogs,      pump,    processes,
+                          http,   checkAndHold, shellLinks, comLibraries, profiles};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};
@@ -166,7 +169,7 @@ TEST_F(ExecuteAndWaitOnWindows, WaitingReturnsOnlyAfterTheProgramHasEndedAndPump
     EXPECT_TRUE(Run(Probe(), L"sleep=1000 " + Quoted(L"marker=" + marker), L"Probe", false, true));
     EXPECT_NE(::GetFileAttributesW(marker.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_GT(pump.count, 0);
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"Probe 설치 중...");
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"Probe 설치 중...");
 }
 
 TEST_F(ExecuteAndWaitOnWindows, WithoutWaitingItReturnsWhileTheProgramStillRuns) {
@@ -182,10 +185,10 @@ TEST_F(ExecuteAndWaitOnWindows, AnExitCodeOfOneStillCountsAsStarted) {
 }
 
 TEST_F(ExecuteAndWaitOnWindows, AMissingPathIsNeitherStartedNorShown) {
-    window.SetCaption(core::ProgressLabel, L"before");
+    window.SetCaption(model::ProgressLabel, L"before");
     EXPECT_FALSE(Run(PathOf(L"missing.exe"), L"", L"Missing", true, true));
     EXPECT_THAT(::GetLastError(), ::testing::AnyOf(ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(window[core::ProgressLabel].caption, L"before");
+    EXPECT_EQ(window[model::ProgressLabel].caption, L"before");
 }
 
 TEST_F(ExecuteAndWaitOnWindows, ABareNameIsFoundByTheShell) {

@@ -104,8 +104,9 @@ class CreateShortcutTest : public ShellLinkTest {
 
 TEST_F(CreateShortcutTest, MakesBothLevelsOfTheGroupAndLinksThereAndOnTheDesktop) {
     const std::wstring subGroup = group + L"\\도바니 전문점";
-    ASSERT_TRUE(
-        deployment::CreateShortcut(form.Context(), target, L"/pos", name, subGroup, true, true));
+    ASSERT_TRUE(deployment::CreateShortcut(form.Context(), target, L"/pos", name, subGroup,
+                                           deployment::OnDesktop::Yes,
+                                           deployment::InProgramMenu::Yes));
 
     const ShellLinkFields expected{L"도바니포스 " + name + L" 프로그램", target, L"/pos", Folder()};
     ExpectFields(links.Read(programs + subGroup + L"\\" + name + L".lnk"), expected);
@@ -114,7 +115,8 @@ TEST_F(CreateShortcutTest, MakesBothLevelsOfTheGroupAndLinksThereAndOnTheDesktop
 
 TEST_F(CreateShortcutTest, AMissingTargetMakesNothing) {
     EXPECT_TRUE(deployment::CreateShortcut(form.Context(), PathOf(L"Missing.exe"), L"", name, group,
-                                           true, true));
+                                           deployment::OnDesktop::Yes,
+                                           deployment::InProgramMenu::Yes));
     EXPECT_EQ(::GetFileAttributesW((programs + group).c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(::GetFileAttributesW((desktop + name + L".lnk").c_str()), INVALID_FILE_ATTRIBUTES);
 }

@@ -40,9 +40,10 @@ int Run(const std::wstring& folderUrl, const std::wstring& target,
 
     const auto server = core::DefaultSettings().Server();
     const auto start = std::chrono::steady_clock::now();
-    const auto results = toolkit::DownloadFiles(ctx, server, L"", names, false, folderUrl);
+    const auto results =
+        toolkit::DownloadFiles(ctx, server, L"", names, toolkit::DateCheck::Off, folderUrl);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    adapters.signatures.ReleaseAllFiles();
+    adapters.checkAndHold.ReleaseAllFiles();
 
     int fetched = 0;
     for (const bool ok : results) fetched += ok ? 1 : 0;

@@ -12,7 +12,7 @@ class RecordingWindowObserver final : public model::WindowObserver {
   public:
     // A control painted at once, with its text at that moment.
     struct Repaint {
-        core::ControlId id;
+        model::ControlId id;
         std::wstring caption;
     };
 
@@ -24,21 +24,23 @@ class RecordingWindowObserver final : public model::WindowObserver {
     RecordingWindowObserver& operator=(const RecordingWindowObserver&) = delete;
 
     const std::vector<Repaint>& Repaints() const { return repaints_; }
-    const std::vector<core::ControlId>& Changed() const { return changed_; }
+    const std::vector<model::ControlId>& Changed() const { return changed_; }
     int FormChanges() const { return formChanges_; }
     int Shows() const { return shows_; }
     int Closes() const { return closes_; }
 
-    void ControlChanged(core::ControlId id) override { changed_.push_back(id); }
+    void ControlChanged(model::ControlId id) override { changed_.push_back(id); }
     void FormChanged() override { ++formChanges_; }
-    void RepaintNow(core::ControlId id) override { repaints_.push_back({id, window_[id].caption}); }
+    void RepaintNow(model::ControlId id) override {
+        repaints_.push_back({id, window_[id].caption});
+    }
     void ShowRequested() override { ++shows_; }
     void CloseRequested() override { ++closes_; }
 
   private:
     model::WindowModel& window_;
     std::vector<Repaint> repaints_;
-    std::vector<core::ControlId> changed_;
+    std::vector<model::ControlId> changed_;
     int formChanges_ = 0;
     int shows_ = 0;
     int closes_ = 0;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/host/SignatureCases.h"
 #include "tests/win32/TestSupport.h"
@@ -15,26 +15,26 @@ using dovani::cases::ReadSignatureCases;
 void ExpectJudged(const std::string& file) {
     const auto cases = ReadSignatureCases(file);
     ASSERT_FALSE(cases.empty()) << file;
-    Win32SignatureVerifier verifier;
+    Win32SignatureCheckAndHold verifier;
     for (const auto& c : cases) {
         EXPECT_EQ(verifier.VerifyRsaSha256(c.key, c.message, c.signature), c.expected == '1')
             << c.name;
     }
 }
 
-TEST(Win32SignatureVerifier, JudgesWycheproofVectors) {
+TEST(Win32SignatureCheckAndHold, JudgesWycheproofVectors) {
     EXPECT_EQ(ReadSignatureCases("wycheproof-cases.txt").size(), 259u);
     ExpectJudged("wycheproof-cases.txt");
 }
 
-TEST(Win32SignatureVerifier, JudgesOwnSignaturesAndTheirCorruptions) {
+TEST(Win32SignatureCheckAndHold, JudgesOwnSignaturesAndTheirCorruptions) {
     ExpectJudged("signature-cases.txt");
 }
 
 class Win32HeldFileTest : public test::TempFolderTest {};
 
 TEST_F(Win32HeldFileTest, HoldsAHashedFileAgainstWritesAndDeletionUntilReleased) {
-    Win32SignatureVerifier verifier;
+    Win32SignatureCheckAndHold verifier;
     EXPECT_EQ(toolkit::DigestHex(verifier.Sha256("abc")),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     const std::wstring target = PathOf(L"a.exe");

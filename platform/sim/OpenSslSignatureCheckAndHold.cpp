@@ -1,4 +1,4 @@
-#include "platform/sim/OpenSslSignatureVerifier.h"
+#include "platform/sim/OpenSslSignatureCheckAndHold.h"
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
@@ -24,15 +24,16 @@ const unsigned char* Bytes(std::string_view text) {
 
 }  // namespace
 
-platform::Sha256Digest OpenSslSignatureVerifier::Sha256(std::string_view bytes) {
+platform::Sha256Digest OpenSslSignatureCheckAndHold::Sha256(std::string_view bytes) {
     platform::Sha256Digest digest{};
     unsigned int length = 0;
     EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
     return digest;
 }
 
-bool OpenSslSignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::string_view message,
-                                               std::string_view signature) {
+bool OpenSslSignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey,
+                                                   std::string_view message,
+                                                   std::string_view signature) {
     const unsigned char* cursor = Bytes(publicKey);
     std::unique_ptr<EVP_PKEY, KeyFree> key(
         d2i_PUBKEY(nullptr, &cursor, static_cast<long>(publicKey.size())));
@@ -48,7 +49,7 @@ bool OpenSslSignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::
                             message.size()) == 1;
 }
 
-std::optional<platform::Sha256Digest> OpenSslSignatureVerifier::HoldAndHashFile(
+std::optional<platform::Sha256Digest> OpenSslSignatureCheckAndHold::HoldAndHashFile(
     const std::wstring& path) {
     const auto bytes = files_.ReadBytes(path);
     if (!bytes) return std::nullopt;
@@ -57,16 +58,16 @@ std::optional<platform::Sha256Digest> OpenSslSignatureVerifier::HoldAndHashFile(
     return Sha256(*bytes);
 }
 
-void OpenSslSignatureVerifier::ReleaseFile(const std::wstring& path) {
+void OpenSslSignatureCheckAndHold::ReleaseFile(const std::wstring& path) {
     if (held_.erase(FoldCase(path)) != 0 && files_.FileExists(path))
         files_.SetHeldOpen(path, false);
 }
 
-void OpenSslSignatureVerifier::ReleaseAllFiles() {
+void OpenSslSignatureCheckAndHold::ReleaseAllFiles() {
     while (!held_.empty()) ReleaseFile(std::wstring(*held_.begin()));
 }
 
-bool OpenSslSignatureVerifier::IsHeld(const std::wstring& path) const {
+bool OpenSslSignatureCheckAndHold::IsHeld(const std::wstring& path) const {
     return held_.count(FoldCase(path)) != 0;
 }
 

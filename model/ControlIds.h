@@ -2,7 +2,7 @@
 
 // Stable control IDs of the main window, shared by the window model, the Win32 view and the UI
 // driver of the end-to-end tests.
-namespace dovani::core {
+namespace dovani::model {
 
 enum ControlId : int {
     TitleImage = 1001,
@@ -35,4 +35,4 @@ enum ControlId : int {
     ProgressBar = 1044,
 };
 
-}  // namespace dovani::core
+}  // namespace dovani::model

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sim/OpenSslSignatureVerifier.h"
+#include "platform/sim/OpenSslSignatureCheckAndHold.h"
 #include "platform/sim/SimSystemInfo.h"
 #include "tests/host/SignatureCases.h"
 #include "toolkit/FileIndex.h"
@@ -11,11 +11,11 @@ namespace {
 using cases::ReadSignatureCases;
 using cases::SignatureCase;
 
-class SignatureVerifierTest : public ::testing::Test {
+class SignatureCheckAndHoldTest : public ::testing::Test {
   protected:
     sim::SimSystemInfo system;
     sim::SimFileSystem files{system};
-    sim::OpenSslSignatureVerifier verifier{files};
+    sim::OpenSslSignatureCheckAndHold verifier{files};
 
     // Acceptable cases must be refused: a signature that only a lenient parser takes is no
     // signature from the publisher, and the CryptoAPI check refuses them too.
@@ -28,17 +28,17 @@ class SignatureVerifierTest : public ::testing::Test {
     }
 };
 
-TEST_F(SignatureVerifierTest, JudgesWycheproofVectors) {
+TEST_F(SignatureCheckAndHoldTest, JudgesWycheproofVectors) {
     const auto cases = ReadSignatureCases("wycheproof-cases.txt");
     EXPECT_EQ(cases.size(), 259u);
     ExpectJudged(cases);
 }
 
-TEST_F(SignatureVerifierTest, JudgesOwnSignaturesAndTheirCorruptions) {
+TEST_F(SignatureCheckAndHoldTest, JudgesOwnSignaturesAndTheirCorruptions) {
     ExpectJudged(ReadSignatureCases("signature-cases.txt"));
 }
 
-TEST_F(SignatureVerifierTest, HashesBytesAndHeldFiles) {
+TEST_F(SignatureCheckAndHoldTest, HashesBytesAndHeldFiles) {
     const std::string abc = "abc";
     const std::string expected = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
     EXPECT_EQ(toolkit::DigestHex(verifier.Sha256(abc)), expected);

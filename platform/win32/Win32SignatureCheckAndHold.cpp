@@ -1,4 +1,4 @@
-#include "platform/win32/Win32SignatureVerifier.h"
+#include "platform/win32/Win32SignatureCheckAndHold.h"
 
 #include <algorithm>
 #include <functional>
@@ -123,15 +123,16 @@ UniqueHandle OpenHeld(const std::wstring& path) {
 
 }  // namespace
 
-platform::Sha256Digest Win32SignatureVerifier::Sha256(std::string_view bytes) {
+platform::Sha256Digest Win32SignatureCheckAndHold::Sha256(std::string_view bytes) {
     const Provider provider = OpenProvider();
     const Hash hash = NewSha256(provider);
     Feed(hash, bytes.data(), bytes.size());
     return Value(hash);
 }
 
-bool Win32SignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::string_view message,
-                                             std::string_view signature) {
+bool Win32SignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey,
+                                                 std::string_view message,
+                                                 std::string_view signature) {
     const Provider provider = OpenProvider();
     const Key key = ImportKey(provider, publicKey);
     if (!key) return false;
@@ -155,7 +156,7 @@ bool Win32SignatureVerifier::VerifyRsaSha256(std::string_view publicKey, std::st
     return MatchesPkcs1Sha256(modulus, exponent, signature, digestBytes);
 }
 
-std::optional<platform::Sha256Digest> Win32SignatureVerifier::HoldAndHashFile(
+std::optional<platform::Sha256Digest> Win32SignatureCheckAndHold::HoldAndHashFile(
     const std::wstring& path) {
     UniqueHandle handle = OpenHeld(path);
     if (!handle) return std::nullopt;
@@ -165,7 +166,7 @@ std::optional<platform::Sha256Digest> Win32SignatureVerifier::HoldAndHashFile(
     return digest;
 }
 
-void Win32SignatureVerifier::ReleaseFile(const std::wstring& path) {
+void Win32SignatureCheckAndHold::ReleaseFile(const std::wstring& path) {
     held_.erase(Fold(path));
 }
 

@@ -3,16 +3,16 @@
 #include <set>
 #include <string>
 
-#include "platform/SignatureVerifier.h"
+#include "platform/SignatureCheckAndHold.h"
 #include "platform/sim/SimFileSystem.h"
 
 namespace dovani::sim {
 
 // The download check's cryptography on the host, through OpenSSL's libcrypto. Files are read
 // from the simulated PC, and a held file is held open there: others can read it, not change it.
-class OpenSslSignatureVerifier : public platform::SignatureVerifier {
+class OpenSslSignatureCheckAndHold : public platform::SignatureCheckAndHold {
   public:
-    explicit OpenSslSignatureVerifier(SimFileSystem& files) : files_(files) {}
+    explicit OpenSslSignatureCheckAndHold(SimFileSystem& files) : files_(files) {}
 
     platform::Sha256Digest Sha256(std::string_view bytes) override;
     bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,

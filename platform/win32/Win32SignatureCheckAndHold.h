@@ -3,18 +3,18 @@
 #include <map>
 #include <string>
 
-#include "platform/SignatureVerifier.h"
+#include "platform/SignatureCheckAndHold.h"
 #include "platform/win32/Handles.h"
 
 namespace dovani::win32 {
 
 // SHA-256 and RSA signatures through CryptoAPI's RSA/AES provider; held files are open handles
 // that share reading only.
-class Win32SignatureVerifier final : public platform::SignatureVerifier {
+class Win32SignatureCheckAndHold final : public platform::SignatureCheckAndHold {
   public:
-    Win32SignatureVerifier() = default;
-    Win32SignatureVerifier(const Win32SignatureVerifier&) = delete;
-    Win32SignatureVerifier& operator=(const Win32SignatureVerifier&) = delete;
+    Win32SignatureCheckAndHold() = default;
+    Win32SignatureCheckAndHold(const Win32SignatureCheckAndHold&) = delete;
+    Win32SignatureCheckAndHold& operator=(const Win32SignatureCheckAndHold&) = delete;
 
     platform::Sha256Digest Sha256(std::string_view bytes) override;
     bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,

@@ -10,13 +10,14 @@ namespace dovani::platform {
 
 using Sha256Digest = std::array<std::uint8_t, 32>;
 
-// The download check's cryptography, and the hold that keeps a checked file unchanged until the
-// working folder goes: a file is hashed through a handle that denies writes and deletion to
-// everyone else, and that handle stays open, so what was checked is what the steps use. Reading
-// stays open to everyone: the steps copy, unpack and start held files.
-class SignatureVerifier {
+// The download check's two jobs: its cryptography (digests, the index's signature), and the hold
+// that keeps a checked file unchanged until the working folder goes: a file is hashed through a
+// handle that denies writes and deletion to everyone else, and that handle stays open, so what
+// was checked is what the steps use. Reading stays open to everyone: the steps copy, unpack and
+// start held files. Whoever deletes a held file or its folder releases it first.
+class SignatureCheckAndHold {
   public:
-    virtual ~SignatureVerifier() = default;
+    virtual ~SignatureCheckAndHold() = default;
 
     virtual Sha256Digest Sha256(std::string_view bytes) = 0;
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Names shared by the whole suite.
-namespace dovani::core {
+namespace dovani::model {
 
 inline constexpr const wchar_t* ApplicationTitle = L"DovaniMart Setup";
 inline constexpr const wchar_t* ProductKey = L"Shop";
@@ -13,4 +13,4 @@ inline constexpr const wchar_t* DatabaseName = L"DovaniShop";
 inline constexpr const wchar_t* CommonPackagePath = L"/FTP/Update/Common/Setup/";
 inline constexpr const wchar_t* ProductPackagePathFormat = L"/FTP/Update/%s/Setup/";
 
-}  // namespace dovani::core
+}  // namespace dovani::model
