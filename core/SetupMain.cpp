@@ -11,16 +11,20 @@
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
 #include "toolkit/FileVersion.h"
+#include "toolkit/InstalledVersions.h"
 
 namespace dovani::core {
 
 namespace {
 
-const wchar_t* const kWindowsXpRequired = L"이 프로그램은 'Microsoft Windows XP Service Pack 2' 이상에서 실행됩니다.";
+const wchar_t* const kWindowsXpRequired =
+    L"이 프로그램은 'Microsoft Windows XP Service Pack 2' 이상에서 실행됩니다.";
 const wchar_t* const kUninstallQuestion = L"%s 프로그램을 제거하시겠습니까?";
 const wchar_t* const k64BitNotice =
-    L"%s 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 정상적인 실행을 보장하지는 않습니다.";
-const wchar_t* const kKoreanOnly = L"This setup program can only be run in Microsoft Windows KOREAN Version.";
+    L"%s 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 정상적인 실행을 보장하지는 "
+    L"않습니다.";
+const wchar_t* const kKoreanOnly =
+    L"This setup program can only be run in Microsoft Windows KOREAN Version.";
 const wchar_t* const kDatabaseFilesLabel = L"%s 데이터베이스 파일";
 
 constexpr std::uint16_t kLangKorean = 0x0412;
@@ -37,8 +41,14 @@ std::vector<std::wstring> Names(const Table& table) {
 
 }  // namespace
 
-TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server)
-    : os_(os), server_(std::move(server)), messages_(os.dialogs, window_), context_{os_, state_, window_, messages_} {
+TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server,
+                               database::DatabaseCredentials credentials)
+    : os_(os),
+      server_(std::move(server)),
+      messages_(os.dialogs, window_),
+      context_{os_, state_, window_, messages_},
+      credentials_(std::move(credentials)),
+      DBConnection_(os.sql) {
     window_.OnClose([this] { FormClose(); });
     window_.OnClick([this](ControlId id) { OnClick(id); });
     window_.OnCheckChanged([this](ControlId id) { CheckBoxClick(context_, id); });
@@ -47,10 +57,14 @@ TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer ser
 
 void TSetupMainForm::OnClick(ControlId id) {
     switch (id) {
-        case CloseButton: return CloseButtonClick();
-        case SetupButton: return SetupButtonClick();
-        case SetupFolderButton: return SetupFolderButtonClick(context_);
-        default: return CheckBoxLabelClick(context_, id);
+        case CloseButton:
+            return CloseButtonClick();
+        case SetupButton:
+            return SetupButtonClick();
+        case SetupFolderButton:
+            return SetupFolderButtonClick(context_);
+        default:
+            return CheckBoxLabelClick(context_, id);
     }
 }
 
@@ -59,7 +73,8 @@ void TSetupMainForm::SetupButtonClick() {
 }
 
 void TSetupMainForm::FormCreate() {
-    window_.SetCaption(VersionLabel, toolkit::GetFileVersionString(os_.files, os_.system.ModulePath()));
+    window_.SetCaption(VersionLabel,
+                       toolkit::GetFileVersionString(os_.files, os_.system.ModulePath()));
     ReadSystemFolders();
     const WindowsVersionInfo version = GetWindowsVersion();
     state_.WindowsMajorVersion = version.major;
@@ -129,7 +144,8 @@ WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
         v.server = v.minor == 2;
     }
     const auto architecture = os_.system.NativeProcessorArchitecture();
-    v.is64Bit = architecture && (*architecture == kArchitectureAmd64 || *architecture == kArchitectureIa64);
+    v.is64Bit =
+        architecture && (*architecture == kArchitectureAmd64 || *architecture == kArchitectureIa64);
     v.embedded = (record->suiteMask & kSuiteEmbedded) != 0;
     return v;
 }
@@ -138,6 +154,7 @@ void TSetupMainForm::FormShow() {
     const auto& panel = window_[ProgressPanel];
     window_.SetTop(ProgressPanel, (window_.Form().clientHeight - panel.height) / 2 + 10);
     FillControls();
+    CheckInstalledVersions(true);
     state_.SoftXpandFolder = GetSoftXpandFolder(context_);
     ReadSevenZipSetupFile();
     FindInstalledFolder(context_);
@@ -145,9 +162,22 @@ void TSetupMainForm::FormShow() {
     if (CheckSetupUpdate(context_, server_)) return Terminate();
 }
 
+void TSetupMainForm::CheckInstalledVersions(bool CheckDatabase) {
+    // Opening the suite's database on this PC with the installing user's Windows login tells
+    // that its files are in place.
+    toolkit::CheckInstalledVersions(context_, CheckDatabase, [this] {
+        if (!database::ConnectDatabase(context_, database_, false, false, L"", L"", L"")) {
+            return false;
+        }
+        database::DisconnectDatabase(database_);
+        return true;
+    });
+}
+
 void TSetupMainForm::FillControls() {
     window_.SetFormCaption(model::SetupCaption());
-    window_.SetCaption(ProgramBackLabel, std::wstring(BackOfficePrograms[0].displayName) + L" 프로그램");
+    window_.SetCaption(ProgramBackLabel,
+                       std::wstring(BackOfficePrograms[0].displayName) + L" 프로그램");
     window_.SetCaption(ProgramPosLabel, std::wstring(PosPrograms[0].displayName) + L" 프로그램");
     window_.SetCaption(VANModuleLabel, L"VAN 모듈");
     window_.SetCaption(SQLEngineLabel, L"DB 엔진");
@@ -168,7 +198,9 @@ void TSetupMainForm::ReadSevenZipSetupFile() {
     state_.SevenZipSetupFile = file;
 }
 
-void TSetupMainForm::FormClose() { window_.SetTag(1); }
+void TSetupMainForm::FormClose() {
+    window_.SetTag(1);
+}
 
 void TSetupMainForm::FormDestroy() {
     if (window_.Tag() == 99 || !MayDeleteWorkingFolder(context_)) return;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/DatabaseConnection.h"
 #include "model/Messages.h"
 #include "model/SetupContext.h"
 #include "model/SetupState.h"
@@ -24,15 +25,18 @@ struct WindowsVersionInfo {
 // The composition root creates it, attaches a view to Window(), and drives it:
 //   FormCreate(); if (!Terminated()) { Window().Show(); FormShow(); <message loop> } FormDestroy();
 class TSetupMainForm {
-public:
-    // `server`: where the packages come from and whose signature they carry.
-    explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {});
+  public:
+    // `server`: where the packages come from and whose signature they carry; `credentials`: the
+    // SQL Server logins.
+    explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {},
+                            database::DatabaseCredentials credentials = {});
     TSetupMainForm(const TSetupMainForm&) = delete;
     TSetupMainForm& operator=(const TSetupMainForm&) = delete;
 
     model::WindowModel& Window() { return window_; }
     model::SetupState& State() { return state_; }
     model::SetupContext& Context() { return context_; }
+    database::DatabaseContext& Database() { return database_; }
     // The program is ending: no further start-up step runs and the message loop ends.
     bool Terminated() const { return terminated_; }
 
@@ -45,13 +49,14 @@ public:
     void SetupButtonClick();
 
     WindowsVersionInfo GetWindowsVersion();
+    void CheckInstalledVersions(bool CheckDatabase);
 
     void ShowInformation(const std::wstring& text) { messages_.ShowInformation(text); }
     void ShowError(const std::wstring& text) { messages_.ShowError(text); }
     bool ShowConfirmation(const std::wstring& text) { return messages_.ShowConfirmation(text); }
     void ShowProgress(const std::wstring& text) { messages_.ShowProgress(text); }
 
-private:
+  private:
     void Terminate() { terminated_ = true; }
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
@@ -66,6 +71,9 @@ private:
     model::WindowModel window_;
     model::Messages messages_;
     model::SetupContext context_;
+    database::DatabaseCredentials credentials_;
+    database::SqlConnection DBConnection_;
+    database::DatabaseContext database_{DBConnection_, credentials_};
     bool terminated_ = false;
 };
 
