@@ -137,7 +137,7 @@ class Connection:
         return {
             "user": text(field(40)),
             "password": text(password),
-            "server": text(field(52)),
+            "server": text(field(52)).split("\0")[0],  # FreeTDS may append a NUL and the port
             "database": text(field(68)),
             "integrated": bool(flags2 & 0x80),
             "tds_version": f"{major}.{minor}" if major >= 7 else f"{version[3]}.{version[2]}",

@@ -98,9 +98,9 @@ class OdbcSession final : public platform::SqlSession {
 
 std::unique_ptr<platform::SqlSession> Win32SqlClient::Open(
     const platform::SqlConnectionSettings& settings) {
-    const auto text = OdbcConnectionString(settings);
+    auto text = OdbcConnectionString(settings);
     if (!text) throw platform::SqlError(L"The database settings hold a NUL character.");
-    SecretText connectionString(*text);
+    SecretText connectionString(std::move(*text));
 
     OdbcEnvironment environment;
     if (!SQL_SUCCEEDED(::SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, environment.Receive()))) {
