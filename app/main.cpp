@@ -62,7 +62,8 @@ int Run(HINSTANCE instance) {
     win32::Win32Platform adapters;
     platform::Platform os = adapters.Ports();
 
-    core::TSetupMainForm form(os, core::LoadSettings(UpdateServerOverride()).Server());
+    const auto settings = core::LoadSettings(UpdateServerOverride());
+    core::TSetupMainForm form(os, settings.Server(), settings.Credentials());
     win32::MainWindow window(instance, form.Window());
     adapters.dialogs.SetOwner(window.Handle());
     form.FormCreate();

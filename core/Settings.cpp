@@ -109,6 +109,9 @@ std::optional<std::string> DecodePemPublicKey(std::string_view pem) {
 Settings DefaultSettings() {
     Settings settings;
     settings.UpdateServerAddress = kDefaultUpdateServerAddress;
+    settings.DatabaseLoginName = kDefaultDatabaseLoginName;
+    settings.DatabaseLoginPassword = kDefaultDatabaseLoginPassword;
+    settings.SAPassword = kDefaultSAPassword;
     for (const char* pem : kDefaultUpdatePublicKeys) {
         // The build refuses a file that is not a public key, so every one decodes.
         if (auto der = DecodePemPublicKey(pem)) settings.UpdatePublicKeys.push_back(*der);

@@ -5,19 +5,26 @@
 #include <string_view>
 #include <vector>
 
+#include "database/DatabaseCredentials.h"
 #include "toolkit/Download.h"
 
 namespace dovani::core {
 
-// What the installer takes from configuration about its update server. The defaults are built
-// in; the only override is the server's address, so a test or demo server can be used but the
-// download check still trusts the built-in keys alone.
+// What the installer takes from configuration: its update server and its SQL Server
+// credentials. The defaults are built in; the only override is the server's address, so a test
+// or demo server can be used but the download check still trusts the built-in keys alone.
 struct Settings {
     std::wstring UpdateServerAddress;
     // DER SubjectPublicKeyInfo of every key that may sign a package folder's index.
     std::vector<std::string> UpdatePublicKeys;
+    std::wstring DatabaseLoginName;
+    std::wstring DatabaseLoginPassword;
+    std::wstring SAPassword;
 
     toolkit::UpdateServer Server() const { return {UpdateServerAddress, UpdatePublicKeys}; }
+    database::DatabaseCredentials Credentials() const {
+        return {DatabaseLoginName, DatabaseLoginPassword, SAPassword};
+    }
 };
 
 // The values chosen when the program was built.

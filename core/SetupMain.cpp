@@ -12,6 +12,7 @@
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
 #include "toolkit/FileVersion.h"
+#include "toolkit/InstalledVersions.h"
 
 namespace dovani::core {
 
@@ -44,11 +45,14 @@ std::vector<std::wstring> Names(const Table& table) {
 
 }  // namespace
 
-TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server)
+TSetupMainForm::TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server,
+                               database::DatabaseCredentials credentials)
     : os_(os),
       server_(std::move(server)),
       messages_(os.dialogs, window_),
-      context_{os_, state_, window_, messages_} {
+      context_{os_, state_, window_, messages_},
+      credentials_(std::move(credentials)),
+      DBConnection_(os.sql) {
     window_.OnClose([this] { FormClose(); });
     window_.OnClick([this](ControlId id) { OnClick(id); });
     window_.OnCheckChanged([this](ControlId id) { CheckBoxClick(context_, id); });
@@ -158,11 +162,24 @@ void TSetupMainForm::FormShow() {
     const auto& panel = window_[ProgressPanel];
     window_.SetTop(ProgressPanel, (window_.Form().clientHeight - panel.height) / 2 + 10);
     FillControls();
+    CheckInstalledVersions(true);
     state_.SoftXpandFolder = GetSoftXpandFolder(context_);
     ReadSevenZipSetupFile();
     FindInstalledFolder(context_);
     CleanTempFolders(context_);
     if (CheckSetupUpdate(context_, server_)) return Terminate();
+}
+
+void TSetupMainForm::CheckInstalledVersions(bool CheckDatabase) {
+    // Opening the suite's database on this PC with the installing user's Windows login tells
+    // that its files are in place.
+    toolkit::CheckInstalledVersions(context_, CheckDatabase, [this] {
+        if (!database::ConnectDatabase(context_, database_, false, false, L"", L"", L"")) {
+            return false;
+        }
+        database::DisconnectDatabase(database_);
+        return true;
+    });
 }
 
 void TSetupMainForm::FillControls() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "database/DatabaseConnection.h"
 #include "model/Messages.h"
 #include "model/SetupContext.h"
 #include "model/SetupState.h"
@@ -25,14 +26,17 @@ struct WindowsVersionInfo {
 //   FormCreate(); if (!Terminated()) { Window().Show(); FormShow(); <message loop> } FormDestroy();
 class TSetupMainForm {
   public:
-    // `server`: where the packages come from and whose signature they carry.
-    explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {});
+    // `server`: where the packages come from and whose signature they carry; `credentials`: the
+    // SQL Server logins.
+    explicit TSetupMainForm(platform::Platform& os, toolkit::UpdateServer server = {},
+                            database::DatabaseCredentials credentials = {});
     TSetupMainForm(const TSetupMainForm&) = delete;
     TSetupMainForm& operator=(const TSetupMainForm&) = delete;
 
     model::WindowModel& Window() { return window_; }
     model::SetupState& State() { return state_; }
     model::SetupContext& Context() { return context_; }
+    database::DatabaseContext& Database() { return database_; }
     // The program is ending: no further start-up step runs and the message loop ends.
     bool Terminated() const { return terminated_; }
 
@@ -45,6 +49,7 @@ class TSetupMainForm {
     void SetupButtonClick();
 
     WindowsVersionInfo GetWindowsVersion();
+    void CheckInstalledVersions(bool CheckDatabase);
 
     void ShowInformation(const std::wstring& text) { messages_.ShowInformation(text); }
     void ShowError(const std::wstring& text) { messages_.ShowError(text); }
@@ -67,6 +72,9 @@ class TSetupMainForm {
     model::WindowModel window_;
     model::Messages messages_;
     model::SetupContext context_;
+    database::DatabaseCredentials credentials_;
+    database::SqlConnection DBConnection_;
+    database::DatabaseContext database_{DBConnection_, credentials_};
     bool terminated_ = false;
 };
 

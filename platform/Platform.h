@@ -8,8 +8,10 @@
 #include "platform/Processes.h"
 #include "platform/ProfileFiles.h"
 #include "platform/Registry.h"
+#include "platform/Services.h"
 #include "platform/ShellLinks.h"
 #include "platform/SignatureCheckAndHold.h"
+#include "platform/SqlClient.h"
 #include "platform/SystemInfo.h"
 
 namespace dovani::platform {
@@ -28,6 +30,8 @@ struct Platform {
     ShellLinks& shellLinks;
     ComLibraries& comLibraries;
     ProfileFiles& profiles;
+    Services& services;
+    SqlClient& sql;
 };
 
 }  // namespace dovani::platform

@@ -11,7 +11,9 @@
 #include "platform/sim/SimProcesses.h"
 #include "platform/sim/SimProfileFiles.h"
 #include "platform/sim/SimRegistry.h"
+#include "platform/sim/SimServices.h"
 #include "platform/sim/SimShellLinks.h"
+#include "platform/sim/SimSqlServer.h"
 #include "platform/sim/SimSystemInfo.h"
 
 namespace dovani::sim {
@@ -38,6 +40,8 @@ class SimPc {
     SimShellLinks shellLinks{files};
     SimComLibraries comLibraries{files, system};
     SimProfileFiles profiles{files, system};
+    SimServices services;
+    SimSqlServer sql;
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

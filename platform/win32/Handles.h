@@ -70,6 +70,13 @@ struct RegKeyTraits {
     static void Close(Value v) noexcept { ::RegCloseKey(v); }
 };
 
+struct ServiceHandleTraits {
+    using Value = SC_HANDLE;
+    static Value Invalid() noexcept { return nullptr; }
+    static bool Valid(Value v) noexcept { return v != nullptr; }
+    static void Close(Value v) noexcept { ::CloseServiceHandle(v); }
+};
+
 // Memory the system allocated with LocalAlloc (CommandLineToArgvW, FormatMessageW).
 template <typename T>
 struct LocalMemoryTraits {
@@ -91,6 +98,7 @@ struct CoTaskMemoryTraits {
 using UniqueHandle = UniqueResource<KernelHandleTraits>;
 using FindHandle = UniqueResource<FindHandleTraits>;
 using RegKey = UniqueResource<RegKeyTraits>;
+using ServiceHandle = UniqueResource<ServiceHandleTraits>;
 template <typename T>
 using LocalMemory = UniqueResource<LocalMemoryTraits<T>>;
 template <typename T>

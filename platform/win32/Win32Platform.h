@@ -9,8 +9,10 @@
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32ShellLinks.h"
 #include "platform/win32/Win32SignatureCheckAndHold.h"
+#include "platform/win32/Win32SqlClient.h"
 #include "platform/win32/Win32SystemInfo.h"
 
 namespace dovani::win32 {
@@ -28,10 +30,12 @@ struct Win32Platform {
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
+    Win32Services services;
+    Win32SqlClient sql;
 
     platform::Platform Ports() {
-        return {system, files,        registry,   dialogs,      pump,    processes,
-                http,   checkAndHold, shellLinks, comLibraries, profiles};
+        return {system,       files,      registry,     dialogs,  pump,     processes, http,
+                checkAndHold, shellLinks, comLibraries, profiles, services, sql};
     }
 };
 

@@ -83,5 +83,24 @@ TEST(Settings, TheOverrideChangesOnlyAPlainServerAddress) {
     EXPECT_EQ(core::LoadSettings(std::nullopt).UpdateServerAddress, defaults.UpdateServerAddress);
 }
 
+TEST(Settings, TheDatabaseCredentialsAreBuiltInAndNeverOverridden) {
+    const auto defaults = core::DefaultSettings();
+    const auto credentials = defaults.Credentials();
+    EXPECT_FALSE(credentials.DatabaseLoginName.empty());
+    EXPECT_FALSE(credentials.DatabaseLoginPassword.empty());
+    EXPECT_FALSE(credentials.SAPassword.empty());
+#ifdef DOVANI_TEST_DOCUMENTED_CREDENTIALS
+    // Compared, never printed: they are secrets even in a test's output.
+    EXPECT_TRUE(credentials.DatabaseLoginName == L"rxblin");
+    EXPECT_TRUE(credentials.DatabaseLoginPassword == L"wexdrom");
+    EXPECT_TRUE(credentials.SAPassword == L"wexdrom");
+#endif
+    const auto loaded = core::LoadSettings(std::wstring(L"http://127.0.0.1:8765")).Credentials();
+    EXPECT_TRUE(loaded.DatabaseLoginName == credentials.DatabaseLoginName &&
+                loaded.DatabaseLoginPassword == credentials.DatabaseLoginPassword &&
+                loaded.SAPassword == credentials.SAPassword)
+        << "the address override leaves the credentials alone";
+}
+
 }  // namespace
 }  // namespace dovani

@@ -14,8 +14,10 @@
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
+#include "platform/win32/Win32Services.h"
 #include "platform/win32/Win32ShellLinks.h"
 #include "platform/win32/Win32SignatureCheckAndHold.h"
+#include "platform/win32/Win32SqlClient.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
@@ -156,8 +158,11 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
-    platform::Platform os{system, files,        registry,   dialogs,      pump,    processes,
-                          http,   checkAndHold, shellLinks, comLibraries, profiles};
+    Win32Services services;
+    Win32SqlClient sql;
+    platform::Platform os{system,    files,    registry,     dialogs,    pump,
+                          processes, http,     checkAndHold, shellLinks, comLibraries,
+                          profiles,  services, sql};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};
