@@ -3,6 +3,7 @@
 #include "core/Selection.h"
 #include "core/SetupCommonConst.h"
 #include "deployment/ProgramFiles.h"
+#include "prerequisites/Fonts.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
@@ -130,6 +131,7 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
     return {
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
+        {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
     };
 }
 

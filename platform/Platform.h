@@ -3,6 +3,7 @@
 #include "platform/ComLibraries.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Fonts.h"
 #include "platform/HttpClient.h"
 #include "platform/MessagePump.h"
 #include "platform/Processes.h"
@@ -28,6 +29,7 @@ struct Platform {
     ShellLinks& shellLinks;
     ComLibraries& comLibraries;
     ProfileFiles& profiles;
+    Fonts& fonts;
 };
 
 }  // namespace dovani::platform

@@ -5,6 +5,7 @@
 #include "platform/sim/SimComLibraries.h"
 #include "platform/sim/SimDialogs.h"
 #include "platform/sim/SimFileSystem.h"
+#include "platform/sim/SimFonts.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimMessagePump.h"
 #include "platform/sim/SimPresets.h"
@@ -38,6 +39,7 @@ class SimPc {
     SimShellLinks shellLinks{files};
     SimComLibraries comLibraries{files, system};
     SimProfileFiles profiles{files, system};
+    SimFonts fonts{files};
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

@@ -4,6 +4,7 @@
 #include "platform/win32/Win32ComLibraries.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
 #include "platform/win32/Win32Processes.h"
@@ -28,10 +29,11 @@ struct Win32Platform {
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
+    Win32Fonts fonts;
 
     platform::Platform Ports() {
         return {system, files,      registry,   dialogs,      pump,    processes,
-                http,   signatures, shellLinks, comLibraries, profiles};
+                http,   signatures, shellLinks, comLibraries, profiles, fonts};
     }
 };
 

@@ -9,6 +9,7 @@
 #include "platform/win32/Win32ComLibraries.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
 #include "platform/win32/Win32Processes.h"
@@ -153,8 +154,9 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
-    platform::Platform os{system, files,      registry,   dialogs,      pump,    processes,
-                          http,   signatures, shellLinks, comLibraries, profiles};
+    Win32Fonts fonts;
+    platform::Platform os{system, files,      registry,   dialogs,      pump,     processes,
+                          http,   signatures, shellLinks, comLibraries, profiles, fonts};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};
