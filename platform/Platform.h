@@ -6,6 +6,7 @@
 #include "platform/Fonts.h"
 #include "platform/HttpClient.h"
 #include "platform/MessagePump.h"
+#include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/ProfileFiles.h"
 #include "platform/Registry.h"
@@ -30,6 +31,7 @@ struct Platform {
     ComLibraries& comLibraries;
     ProfileFiles& profiles;
     Fonts& fonts;
+    Power& power;
 };
 
 }  // namespace dovani::platform

@@ -9,7 +9,7 @@ SimPc::SimPc(WindowsPreset preset) {
 platform::Platform SimPc::Ports() {
     return platform::Platform{system,     files,      registry,     dialogs,      pump,
                               processes,  http,       signatures,   shellLinks,   comLibraries,
-                              profiles,   fonts};
+                              profiles,   fonts,        power};
 }
 
 }  // namespace dovani::sim

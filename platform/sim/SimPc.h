@@ -8,6 +8,7 @@
 #include "platform/sim/SimFonts.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimMessagePump.h"
+#include "platform/sim/SimPower.h"
 #include "platform/sim/SimPresets.h"
 #include "platform/sim/SimProcesses.h"
 #include "platform/sim/SimProfileFiles.h"
@@ -40,6 +41,7 @@ class SimPc {
     SimComLibraries comLibraries{files, system};
     SimProfileFiles profiles{files, system};
     SimFonts fonts{files};
+    SimPower power;
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

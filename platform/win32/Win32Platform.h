@@ -7,6 +7,7 @@
 #include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
+#include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
@@ -30,10 +31,11 @@ struct Win32Platform {
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
     Win32Fonts fonts;
+    Win32Power power;
 
     platform::Platform Ports() {
         return {system, files,      registry,   dialogs,      pump,    processes,
-                http,   signatures, shellLinks, comLibraries, profiles, fonts};
+                http,   signatures, shellLinks, comLibraries, profiles, fonts, power};
     }
 };
 

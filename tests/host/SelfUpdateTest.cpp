@@ -111,7 +111,7 @@ class SelfUpdateTest : public ::testing::Test {
     CopyVersion files{pc.files};
     platform::Platform ports{pc.system,     files,           pc.registry, pc.dialogs,
                              pc.pump,       pc.processes,    pc.http,     pc.signatures,
-                             pc.shellLinks, pc.comLibraries, pc.profiles, pc.fonts};
+                             pc.shellLinks, pc.comLibraries, pc.profiles, pc.fonts,      pc.power};
     toolkit::UpdateServer server{kServer, {PublisherKey().PublicDer()}};
     core::TSetupMainForm form{ports, server};
     testing::SignedFolder folder{pc.http, kProduct, PublisherKey()};

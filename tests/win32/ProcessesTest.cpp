@@ -10,6 +10,7 @@
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
 #include "platform/win32/Win32Fonts.h"
+#include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
 #include "platform/win32/Win32Processes.h"
@@ -155,8 +156,9 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32ComLibraries comLibraries;
     Win32ProfileFiles profiles;
     Win32Fonts fonts;
+    Win32Power power;
     platform::Platform os{system, files,      registry,   dialogs,      pump,     processes,
-                          http,   signatures, shellLinks, comLibraries, profiles, fonts};
+                          http,   signatures, shellLinks, comLibraries, profiles, fonts, power};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};
