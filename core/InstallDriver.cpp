@@ -5,6 +5,7 @@
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
+#include "prerequisites/Fonts.h"
 #include "toolkit/FilePlacement.h"
 
 namespace dovani::core {
@@ -125,6 +126,7 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
     return {
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
+        {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
     };
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/InstallDriver.h"
+#include "core/RestartResume.h"
 #include "core/Selection.h"
 #include "core/SelfUpdate.h"
 #include "core/SetupConst.h"
@@ -165,9 +166,12 @@ void TSetupMainForm::FormShow() {
     CheckInstalledVersions(true);
     state_.SoftXpandFolder = GetSoftXpandFolder(context_);
     ReadSevenZipSetupFile();
+    SetCompatibilityMode(context_);
     FindInstalledFolder(context_);
     CleanTempFolders(context_);
     if (CheckSetupUpdate(context_, server_)) return Terminate();
+    // A run resumed after a restart goes on by itself, whatever state the button is in.
+    if (LoadSetupState(context_)) SetupButtonClick();
 }
 
 void TSetupMainForm::CheckInstalledVersions(bool CheckDatabase) {

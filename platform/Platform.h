@@ -3,8 +3,10 @@
 #include "platform/ComLibraries.h"
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Fonts.h"
 #include "platform/HttpClient.h"
 #include "platform/MessagePump.h"
+#include "platform/Power.h"
 #include "platform/Processes.h"
 #include "platform/ProfileFiles.h"
 #include "platform/Registry.h"
@@ -32,6 +34,8 @@ struct Platform {
     ProfileFiles& profiles;
     Services& services;
     SqlClient& sql;
+    Fonts& fonts;
+    Power& power;
 };
 
 }  // namespace dovani::platform

@@ -5,8 +5,10 @@
 #include "platform/sim/SimComLibraries.h"
 #include "platform/sim/SimDialogs.h"
 #include "platform/sim/SimFileSystem.h"
+#include "platform/sim/SimFonts.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimMessagePump.h"
+#include "platform/sim/SimPower.h"
 #include "platform/sim/SimPresets.h"
 #include "platform/sim/SimProcesses.h"
 #include "platform/sim/SimProfileFiles.h"
@@ -42,6 +44,8 @@ class SimPc {
     SimProfileFiles profiles{files, system};
     SimServices services;
     SimSqlServer sql;
+    SimFonts fonts{files};
+    SimPower power;
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#undef AddFontResource
 #undef CopyFile
 #undef CreateDirectory
 #undef DeleteFile

@@ -112,7 +112,7 @@ class SelfUpdateTest : public ::testing::Test {
     platform::Platform ports{pc.system,     files,           pc.registry, pc.dialogs,
                              pc.pump,       pc.processes,    pc.http,     pc.checkAndHold,
                              pc.shellLinks, pc.comLibraries, pc.profiles, pc.services,
-                             pc.sql};
+                             pc.sql,        pc.fonts,        pc.power};
     toolkit::UpdateServer server{kServer, {PublisherKey().PublicDer()}};
     core::TSetupMainForm form{ports, server};
     testing::SignedFolder folder{pc.http, kProduct, PublisherKey()};

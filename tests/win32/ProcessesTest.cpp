@@ -9,8 +9,10 @@
 #include "platform/win32/Win32ComLibraries.h"
 #include "platform/win32/Win32Dialogs.h"
 #include "platform/win32/Win32FileSystem.h"
+#include "platform/win32/Win32Fonts.h"
 #include "platform/win32/Win32HttpClient.h"
 #include "platform/win32/Win32MessagePump.h"
+#include "platform/win32/Win32Power.h"
 #include "platform/win32/Win32Processes.h"
 #include "platform/win32/Win32ProfileFiles.h"
 #include "platform/win32/Win32Registry.h"
@@ -160,9 +162,11 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32ProfileFiles profiles;
     Win32Services services;
     Win32SqlClient sql;
+    Win32Fonts fonts;
+    Win32Power power;
     platform::Platform os{system,    files,    registry,     dialogs,    pump,
                           processes, http,     checkAndHold, shellLinks, comLibraries,
-                          profiles,  services, sql};
+                          profiles,  services, sql,          fonts,      power};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};

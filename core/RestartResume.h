@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "model/SetupContext.h"
+
+namespace dovani::core {
+
+// The nine-character record of the selection: the three boxes, the VAN and security-module rows,
+// the engine box and row, and the database box. A present component counts as not selected.
+std::wstring SetupOptionText(const model::WindowModel& window);
+
+// With `record`, registers the installer to run once at the next logon and saves the selection
+// and the folder in the product key; without, removes all three.
+void SaveSetupState(model::SetupContext& ctx, bool record);
+
+// Restores a selection saved before a restart, and always consumes the saved values. True when a
+// selection was restored: the installation then continues by itself.
+bool LoadSetupState(model::SetupContext& ctx);
+
+// Announces the restart and asks for it: through the SoftXpand stopper on a multi-seat host,
+// otherwise with the shutdown privilege of the installer's own process. Nothing is reported.
+void RestartWindows(model::SetupContext& ctx);
+
+// On Vista and later, has Windows start the installer (and its package) as on Windows XP SP2.
+void SetCompatibilityMode(model::SetupContext& ctx);
+
+}  // namespace dovani::core
