@@ -4,8 +4,8 @@
 #include "model/ControlIds.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
-#include "platform/PlatformError.h"
 #include "toolkit/ExecuteAndWait.h"
+#include "toolkit/RegistryWrites.h"
 
 namespace dovani::core {
 
@@ -44,13 +44,6 @@ std::wstring Row(const model::WindowModel& w, ControlId list, bool selected, std
     return digits;
 }
 
-void Write(model::SetupContext& ctx, RootKey root, const std::wstring& key,
-           const std::wstring& name, const std::wstring& value) {
-    if (!ctx.os.registry.WriteString(root, key, name, value)) {
-        throw platform::PlatformError(ctx.os.system.SystemMessage(ctx.os.system.LastError()));
-    }
-}
-
 std::wstring RunOnceCommand(model::SetupContext& ctx) {
     const std::wstring& package = ctx.state.SevenZipSetupFile;
     return L"\"" + (package.empty() ? ctx.os.system.ModulePath() : package) + L"\"";
@@ -59,7 +52,8 @@ std::wstring RunOnceCommand(model::SetupContext& ctx) {
 void RecordRunOnce(model::SetupContext& ctx, bool record) {
     if (!ctx.os.registry.KeyExists(RootKey::LocalMachine, kRunOnceKey)) return;
     if (record) {
-        Write(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle, RunOnceCommand(ctx));
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle,
+                                     RunOnceCommand(ctx));
     } else {
         ctx.os.registry.DeleteValue(RootKey::LocalMachine, kRunOnceKey, ApplicationTitle);
     }
@@ -68,10 +62,10 @@ void RecordRunOnce(model::SetupContext& ctx, bool record) {
 void RecordSelection(model::SetupContext& ctx, bool record) {
     if (!ctx.os.registry.CreateKey(RootKey::LocalMachine, ProductRegistryKey)) return;
     if (record) {
-        Write(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupOption,
-              SetupOptionText(ctx.window));
-        Write(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupFolder,
-              ctx.window[SetupFolderEdit].caption);
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupOption,
+                                     SetupOptionText(ctx.window));
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupFolder,
+                                     ctx.window[SetupFolderEdit].caption);
     } else {
         ctx.os.registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
         ctx.os.registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupFolder);
@@ -146,9 +140,11 @@ void RestartWindows(model::SetupContext& ctx) {
 void SetCompatibilityMode(model::SetupContext& ctx) {
     if (ctx.state.WindowsMajorVersion <= 5) return;
     if (!ctx.os.registry.CreateKey(RootKey::CurrentUser, kLayersKey)) return;
-    Write(ctx, RootKey::CurrentUser, kLayersKey, ctx.os.system.ModulePath(), kXpLayer);
+    toolkit::WriteRegistryString(ctx, RootKey::CurrentUser, kLayersKey, ctx.os.system.ModulePath(),
+                                 kXpLayer);
     if (!ctx.state.SevenZipSetupFile.empty()) {
-        Write(ctx, RootKey::CurrentUser, kLayersKey, ctx.state.SevenZipSetupFile, kXpLayer);
+        toolkit::WriteRegistryString(ctx, RootKey::CurrentUser, kLayersKey,
+                                     ctx.state.SevenZipSetupFile, kXpLayer);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/PlatformError.h"
 #include "toolkit/ExecuteAndWait.h"
+#include "toolkit/RegistryWrites.h"
 #include "toolkit/ServiceState.h"
 
 namespace dovani::database {
@@ -27,9 +27,7 @@ const wchar_t* const kNetLibTcpKey =
 
 void Write(model::SetupContext& ctx, const wchar_t* key, const wchar_t* name,
            const wchar_t* value) {
-    if (!ctx.os.registry.WriteString(RootKey::LocalMachine, key, name, value)) {
-        throw platform::PlatformError(ctx.os.system.SystemMessage(ctx.os.system.LastError()));
-    }
+    toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, key, name, value);
 }
 
 // An instance on dynamic ports (no static port) is left as it is.

@@ -7,6 +7,7 @@
 #include "model/Text.h"
 #include "platform/PlatformError.h"
 #include "toolkit/FilePlacement.h"
+#include "toolkit/RegistryWrites.h"
 
 namespace dovani::prerequisites {
 
@@ -65,20 +66,6 @@ FontList ScanFontList(model::SetupContext& ctx) {
     return found;
 }
 
-void Write(model::SetupContext& ctx, RootKey root, const wchar_t* key, const wchar_t* name,
-           const std::wstring& text) {
-    if (!ctx.os.registry.WriteString(root, key, name, text)) {
-        throw platform::PlatformError(ctx.os.system.SystemMessage(ctx.os.system.LastError()));
-    }
-}
-
-void Write(model::SetupContext& ctx, RootKey root, const wchar_t* key, const wchar_t* name,
-           std::uint32_t value) {
-    if (!ctx.os.registry.WriteDword(root, key, name, value)) {
-        throw platform::PlatformError(ctx.os.system.SystemMessage(ctx.os.system.LastError()));
-    }
-}
-
 std::wstring FontsFolder(model::SetupContext& ctx) {
     std::wstring folder = ctx.os.fonts.FontsFolder();
     if (folder.empty()) folder = ctx.state.WindowsFolder + kFontsSubfolder;
@@ -106,15 +93,16 @@ void InstallHumanFont(model::SetupContext& ctx, const toolkit::UpdateServer& ser
     // A copy refused by the user still leaves a font the system may already have in its folder.
     toolkit::CopySetupFile(ctx, ctx.state.SourceFolder + kHumanFontFile, folder + kHumanFontFile);
     if (ctx.os.registry.KeyExists(RootKey::LocalMachine, kFontListKey)) {
-        Write(ctx, RootKey::LocalMachine, kFontListKey, kHumanFontName, kHumanFontFile);
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kFontListKey, kHumanFontName,
+                                     kHumanFontFile);
     }
     AddFontToSystem(ctx);
 }
 
 void SwitchOnClearType(model::SetupContext& ctx, RootKey root, const wchar_t* key) {
     if (!ctx.os.registry.KeyExists(root, key)) return;
-    Write(ctx, root, key, L"FontSmoothing", std::wstring(L"2"));
-    Write(ctx, root, key, L"FontSmoothingType", std::uint32_t{2});
+    toolkit::WriteRegistryString(ctx, root, key, L"FontSmoothing", L"2");
+    toolkit::WriteRegistryDword(ctx, root, key, L"FontSmoothingType", 2);
 }
 
 }  // namespace
