@@ -156,7 +156,8 @@ bool Batch::IsUpToDate(const std::wstring& name, const HttpResponse& head) const
     return localTime && *localTime >= *head.lastModified;
 }
 
-// Each attempt: fetch, cancelled?, too long?, accept; a failed fetch or acceptance tries again.
+// Each attempt: another size announced?, fetch, cancelled?, too long?, accept; a failed fetch or
+// acceptance tries again.
 FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
                        const HttpResponse& head) {
     const std::wstring url = folderUrl_ + name;
@@ -168,6 +169,10 @@ FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
             return Stop(platform::err::UnexpectedNetworkError);
         }
         if (entry == nullptr) return Refuse(part, target);
+        // The index decides the size: a server announcing another one is not believed.
+        if (head.contentLength && *head.contentLength != entry->size) {
+            return Refuse(part, target);
+        }
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) return Cancel(part);
         if (got == HttpGetResult::LongerThanLimit) return Refuse(part, target);
@@ -187,7 +192,12 @@ std::optional<HttpGetResult> Batch::GetOnce(const std::wstring& url, const std::
     ctx_.messages.ShowProgress(model::Format(kDownloadingFormat, {shown}));
     HttpResponse response;
     return os_.http.Get(
-        url, part, limit, [this](std::uint64_t bytes) { HTTPWork(ctx_, bytes); }, response);
+        url, part, limit,
+        [this](std::uint64_t bytes) {
+            HTTPWork(ctx_, bytes);
+            return !CloseRequested();
+        },
+        response);
 }
 
 // A fetched file takes its name only once checked; empty when the attempt is to be made again.
