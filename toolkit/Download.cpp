@@ -179,6 +179,7 @@ FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
         if (got == HttpGetResult::Done) {
             if (const auto outcome = Accept(part, target, *entry, head)) return *outcome;
         }
+        os_.checkAndHold.ReleaseFile(part);
         os_.files.DeleteFile(part);
     }
     return Stop(platform::err::UnexpectedNetworkError);
@@ -206,8 +207,6 @@ std::optional<FileOutcome> Batch::Accept(const std::wstring& part, const std::ws
     if (!SetServerTime(part, head)) return std::nullopt;
     if (!Check(part, entry)) return Refuse(part, target);
     if (!PutInPlace(part, target)) return std::nullopt;
-    // Checked again through the hold on its final name: nothing got in between.
-    if (!Check(target, entry)) return Refuse(part, target);
     return FileOutcome::Fetched;
 }
 
@@ -216,12 +215,12 @@ bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
            os_.files.SetLastWriteTime(part, *head.lastModified);
 }
 
-// An earlier copy, also one this run holds, gives way to the newly checked file.
+// An earlier copy, also one this run holds, gives way to the newly checked file, which moves
+// under its hold: nobody can change it between the check and its use, so it is not read again.
 bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
-    os_.checkAndHold.ReleaseFile(part);
     os_.checkAndHold.ReleaseFile(target);
     if (os_.files.FileExists(target) && !os_.files.DeleteFile(target)) return false;
-    return os_.files.MoveFile(part, target);
+    return os_.checkAndHold.MoveHeldFile(part, target);
 }
 
 bool Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {
