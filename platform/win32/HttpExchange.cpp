@@ -37,10 +37,10 @@ constexpr auto kSlowRead = std::chrono::milliseconds(400);
 }  // namespace
 
 struct HttpExchange::State {
-    explicit State(HttpRequestSpec s)
-        : spec(std::move(s)), finished(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    explicit State(HttpRequestArgs a)
+        : args(std::move(a)), finished(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
-    HttpRequestSpec spec;
+    HttpRequestArgs args;
     UniqueHandle finished;
     std::atomic<std::uint64_t> received{0};
     // Written by the worker before `finished` is signalled, read by the caller after it.
@@ -96,12 +96,12 @@ bool Open(State& s) {
     parts.dwHostNameLength = 256;
     parts.lpszUrlPath = path;
     parts.dwUrlPathLength = 2048;
-    if (!::InternetCrackUrlW(s.spec.url.c_str(), 0, 0, &parts)) return false;
+    if (!::InternetCrackUrlW(s.args.url.c_str(), 0, 0, &parts)) return false;
     if (!s.Keep(&State::session, ::InternetOpenW(L"DovaniShopSetup", INTERNET_OPEN_TYPE_PRECONFIG,
                                                  nullptr, nullptr, 0)))
         return false;
     const HINTERNET session = s.Current(&State::session);
-    DWORD connect = s.spec.connectTimeout, read = s.spec.readTimeout;
+    DWORD connect = s.args.connectTimeout, read = s.args.readTimeout;
     ::InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connect, sizeof(connect));
     ::InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &read, sizeof(read));
     ::InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &read, sizeof(read));
@@ -113,7 +113,7 @@ bool Open(State& s) {
                         INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH;
     const std::wstring target = EncodeRequestPath(path);
     if (!s.Keep(&State::request,
-                ::HttpOpenRequestW(s.Current(&State::connection), s.spec.verb, target.c_str(),
+                ::HttpOpenRequestW(s.Current(&State::connection), s.args.verb, target.c_str(),
                                    nullptr, nullptr, nullptr, flags, 0)))
         return false;
     const HINTERNET request = s.Current(&State::request);
@@ -168,7 +168,7 @@ DWORD NextReadSize(DWORD size, std::chrono::steady_clock::duration took) {
 // Reads up to the announced length and never past it: what follows on the connection is not
 // this file's. A body without a length is read up to one byte past the limit.
 HttpGetResult ReadBody(State& s) {
-    const std::uint64_t end = s.response.contentLength.value_or(s.spec.limit + 1);
+    const std::uint64_t end = s.response.contentLength.value_or(s.args.limit + 1);
     std::vector<char> buffer(kLargestRead);
     DWORD size = kFirstRead;
     std::uint64_t received = 0;
@@ -184,7 +184,7 @@ HttpGetResult ReadBody(State& s) {
         received += read;
         s.received = received;
     }
-    if (received > s.spec.limit) return HttpGetResult::LongerThanLimit;
+    if (received > s.args.limit) return HttpGetResult::LongerThanLimit;
     if (s.response.contentLength && received != *s.response.contentLength) return Fail();
     return HttpGetResult::Done;
 }
@@ -193,12 +193,12 @@ HttpGetResult Get(State& s) {
     if (!Open(s)) return Fail();
     ReadHeaders(s.Current(&State::request), s.response);
     if (!Succeeded(s.response)) return Fail();
-    if (s.response.contentLength && *s.response.contentLength > s.spec.limit)
+    if (s.response.contentLength && *s.response.contentLength > s.args.limit)
         return HttpGetResult::LongerThanLimit;
     {
         const std::lock_guard<std::mutex> guard(s.lock);
         if (s.cancelled) return HttpGetResult::Cancelled;
-        s.file.Reset(::CreateFileW(s.spec.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+        s.file.Reset(::CreateFileW(s.args.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
         if (!s.file) return HttpGetResult::Failed;
     }
@@ -217,15 +217,15 @@ HttpGetResult Head(State& s) {
 
 void Work(const std::shared_ptr<State>& state) {
     State& s = *state;
-    s.result = s.spec.path.empty() ? Head(s) : Get(s);
+    s.result = s.args.path.empty() ? Head(s) : Get(s);
     s.error = ::GetLastError();
     ::SetEvent(s.finished.Get());
 }
 
 }  // namespace
 
-HttpExchange::HttpExchange(HttpRequestSpec spec)
-    : state_(std::make_shared<State>(std::move(spec))), worker_(Work, state_) {}
+HttpExchange::HttpExchange(HttpRequestArgs args)
+    : state_(std::make_shared<State>(std::move(args))), worker_(Work, state_) {}
 
 HttpExchange::~HttpExchange() {
     Cancel();

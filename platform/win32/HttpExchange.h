@@ -12,7 +12,7 @@
 namespace dovani::win32 {
 
 // What one request asks for. A HEAD has no `path`; a GET streams its body there.
-struct HttpRequestSpec {
+struct HttpRequestArgs {
     const wchar_t* verb = L"HEAD";
     std::wstring url;
     std::wstring path;
@@ -28,7 +28,7 @@ struct HttpRequestSpec {
 // without touching anything the caller sees again.
 class HttpExchange {
   public:
-    explicit HttpExchange(HttpRequestSpec spec);
+    explicit HttpExchange(HttpRequestArgs args);
     HttpExchange(const HttpExchange&) = delete;
     HttpExchange& operator=(const HttpExchange&) = delete;
     ~HttpExchange();
