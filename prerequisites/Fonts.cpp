@@ -1,6 +1,5 @@
 #include "prerequisites/Fonts.h"
 
-#include <cwctype>
 #include <string>
 
 #include "model/ControlIds.h"
@@ -23,11 +22,6 @@ const wchar_t* const kCaption = L"글꼴";
 const wchar_t* const kUserDesktopKey = L"Control Panel\\Desktop";
 const wchar_t* const kDefaultUserDesktopKey = L".DEFAULT\\Control Panel\\Desktop";
 const wchar_t* const kFontsSubfolder = L"Fonts";
-
-std::wstring Lower(std::wstring text) {
-    for (auto& c : text) c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
 
 bool ProgramTicked(const model::WindowModel& w) {
     return w[model::ProgramBackCheckBox].checked || w[model::ProgramPosCheckBox].checked;
@@ -55,7 +49,7 @@ FontList ScanFontList(model::SetupContext& ctx) {
     FontList found;
     if (!ctx.os.registry.KeyExists(RootKey::LocalMachine, kFontListKey)) return found;
     for (const auto& name : ctx.os.registry.ValueNames(RootKey::LocalMachine, kFontListKey)) {
-        const std::wstring file = Lower(ReadText(ctx, name));
+        const std::wstring file = model::LowerCase(ReadText(ctx, name));
         if (file == kMalgunFontFile) {
             found.malgun = true;
         } else if (file == kHumanFontFile) {
