@@ -19,13 +19,19 @@ struct HttpResponse {
 enum class HttpGetResult {
     Done,             // the whole body is in the file
     Failed,           // no connection, a time-out, a status other than 2xx, or a body cut short
-    LongerThanLimit,  // more bytes came than the caller allowed; the file holds a part only
+    LongerThanLimit,  // the server announced or sent more than the caller allowed; nothing more
+                      // than the limit is kept
+    Cancelled,        // the progress handler asked to stop; the file holds a part only
 };
 
-// Bytes of the body received so far; the installer pumps window messages here.
-using HttpProgress = std::function<void(std::uint64_t bytes)>;
+// Bytes of the body received so far, reported on the caller's thread a few times a second while
+// the transfer runs, and once more at its end. The installer moves its progress bar here and
+// answers false to stop the transfer at once (the user cancelled).
+using HttpProgress = std::function<bool(std::uint64_t bytes)>;
 
-// A plain HTTP client on the window's thread, through the system's proxy settings.
+// A plain HTTP client through the system's proxy settings. A call returns when its request is
+// done, but the caller's window keeps answering meanwhile: its messages are handled while the
+// request waits on the network.
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
@@ -36,8 +42,10 @@ class HttpClient {
     // False when no 2xx answer came; `response.status` then holds the status received, if any.
     virtual bool Head(const std::wstring& url, HttpResponse& response) = 0;
 
-    // Streams the body into `path` (created or replaced) without holding it in memory, and stops
-    // once more than `limit` bytes arrive. A body shorter than the announced length fails.
+    // Streams the body into `path` (created or replaced) without holding it in memory. A body
+    // announced longer than `limit` is not read at all; one without a length stops once more than
+    // `limit` bytes arrived. Nothing past the announced length is read; a body shorter than the
+    // announced length fails.
     virtual HttpGetResult Get(const std::wstring& url, const std::wstring& path,
                               std::uint64_t limit, const HttpProgress& progress,
                               HttpResponse& response) = 0;

@@ -29,6 +29,11 @@ class SignatureCheckAndHold {
     // Opens the file, denying writes and deletion to others, and hashes it through that handle,
     // which stays open. Empty (with the last-error code set) when the file cannot be opened.
     virtual std::optional<Sha256Digest> HoldAndHashFile(const std::wstring& path) = 0;
+    // Gives a held file another name without letting go of it: others cannot write it at any
+    // moment of the move, so its digest still stands and it need not be read again. False (with
+    // the last-error code set) when it is not held or cannot be moved; a file that did move but
+    // cannot be proven the same is deleted.
+    virtual bool MoveHeldFile(const std::wstring& from, const std::wstring& to) = 0;
     virtual void ReleaseFile(const std::wstring& path) = 0;
     virtual void ReleaseAllFiles() = 0;
 };

@@ -156,7 +156,8 @@ bool Batch::IsUpToDate(const std::wstring& name, const HttpResponse& head) const
     return localTime && *localTime >= *head.lastModified;
 }
 
-// Each attempt: fetch, cancelled?, too long?, accept; a failed fetch or acceptance tries again.
+// Each attempt: another size announced?, fetch, cancelled?, too long?, accept; a failed fetch or
+// acceptance tries again.
 FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
                        const HttpResponse& head) {
     const std::wstring url = folderUrl_ + name;
@@ -168,12 +169,17 @@ FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
             return Stop(platform::err::UnexpectedNetworkError);
         }
         if (entry == nullptr) return Refuse(part, target);
+        // The index decides the size: a server announcing another one is not believed.
+        if (head.contentLength && *head.contentLength != entry->size) {
+            return Refuse(part, target);
+        }
         const auto got = GetOnce(url, part, entry->size);
         if (CloseRequested()) return Cancel(part);
         if (got == HttpGetResult::LongerThanLimit) return Refuse(part, target);
         if (got == HttpGetResult::Done) {
             if (const auto outcome = Accept(part, target, *entry, head)) return *outcome;
         }
+        os_.checkAndHold.ReleaseFile(part);
         os_.files.DeleteFile(part);
     }
     return Stop(platform::err::UnexpectedNetworkError);
@@ -187,7 +193,12 @@ std::optional<HttpGetResult> Batch::GetOnce(const std::wstring& url, const std::
     ctx_.messages.ShowProgress(model::Format(kDownloadingFormat, {shown}));
     HttpResponse response;
     return os_.http.Get(
-        url, part, limit, [this](std::uint64_t bytes) { HTTPWork(ctx_, bytes); }, response);
+        url, part, limit,
+        [this](std::uint64_t bytes) {
+            HTTPWork(ctx_, bytes);
+            return !CloseRequested();
+        },
+        response);
 }
 
 // A fetched file takes its name only once checked; empty when the attempt is to be made again.
@@ -196,8 +207,6 @@ std::optional<FileOutcome> Batch::Accept(const std::wstring& part, const std::ws
     if (!SetServerTime(part, head)) return std::nullopt;
     if (!Check(part, entry)) return Refuse(part, target);
     if (!PutInPlace(part, target)) return std::nullopt;
-    // Checked again through the hold on its final name: nothing got in between.
-    if (!Check(target, entry)) return Refuse(part, target);
     return FileOutcome::Fetched;
 }
 
@@ -206,12 +215,12 @@ bool Batch::SetServerTime(const std::wstring& part, const HttpResponse& head) {
            os_.files.SetLastWriteTime(part, *head.lastModified);
 }
 
-// An earlier copy, also one this run holds, gives way to the newly checked file.
+// An earlier copy, also one this run holds, gives way to the newly checked file, which moves
+// under its hold: nobody can change it between the check and its use, so it is not read again.
 bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
-    os_.checkAndHold.ReleaseFile(part);
     os_.checkAndHold.ReleaseFile(target);
     if (os_.files.FileExists(target) && !os_.files.DeleteFile(target)) return false;
-    return os_.files.MoveFile(part, target);
+    return os_.checkAndHold.MoveHeldFile(part, target);
 }
 
 bool Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Benchmark (not a test): fetches a set of large files from the local update server once with the
-# installer's download code (the 64-bit Windows build under Wine, with its index check) and once
-# with curl, then prints both times, their ratio and the installer's peak memory. It runs twice,
-# with files of the full size and of a quarter of it, to show whether the peak memory grows with
-# the file size.
+# Benchmark (not a test): what a user waits for while program files arrive. A set of large files
+# is fetched from the local update server once with the installer's own code (transfer, signed
+# index check, copy into a destination folder) and once with curl to a file, `openssl dgst
+# -sha256` and `cp` on the same files in the same run. It prints both times, their ratio and the
+# installer's peak memory, for files of the full size and of a quarter of it: the peak memory
+# must not grow with the file size.
 #   tools/bench-download.sh [number of files] [megabytes per file]      (default: 3 files, 128 MB)
-# DOVANI_BUILD_TAG=-name builds in build/win64-name; DOVANI_WINEPREFIX picks the Wine prefix.
+# The product's i686 build runs where 32-bit Wine starts; elsewhere the 64-bit build stands in.
+# DOVANI_BUILD_TAG=-name builds in build/<preset>-name; DOVANI_WINEPREFIX picks the Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 count="${1:-3}"
 megabytes="${2:-128}"
-build="build/win64${DOVANI_BUILD_TAG:--bench}"
-export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-bench-win64}"
+preset=win32 loader=/usr/lib/wine/wine
+if ! "$loader" --version >/dev/null 2>&1; then preset=win64 loader=/usr/lib/wine/wine64; fi
+build="build/$preset${DOVANI_BUILD_TAG:--bench}"
+export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-bench-$preset}"
 
-cmake --preset win64 -B "$build" >/dev/null
+# The benchmark's folders are signed with the test key, which a release build never trusts.
+cmake --preset "$preset" -B "$build" \
+    -DDOVANI_UPDATE_PUBLIC_KEYS="tools/keys/release-public.pem;tools/testkeys/test-public.pem" >/dev/null
 cmake --build "$build" -j 2 --target bench-download >/dev/null
 program="$PWD/$build/tools/bench/bench-download.exe"
 
@@ -26,8 +32,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# One signed folder per file size, as the publisher's tool lays it out (signed with the test key
-# that the 64-bit build trusts).
+# One signed folder per file size, as the publisher's tool lays it out.
 publish() {  # <folder> <megabytes>
     local folder="$1" size="$2" names=()
     mkdir -p "$folder"
@@ -51,35 +56,46 @@ for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
 port=$(cat "$work/port")
 
 names() { for i in $(seq "$count"); do printf 'bench%s.bin ' "$i"; done; }
+now() { date +%s.%N; }
+seconds() { echo "$2 - $1" | bc; }
+
+# curl, the digest of each file, the copy into the destination: the same work the installer does.
+baseline() {  # <url> <working folder> <destination folder>
+    local url="$1" dir="$2" dest="$3" args=()
+    for name in $(names); do args+=(-o "$dir/$name" "$url$name"); done
+    curl -sf "${args[@]}"
+    for name in $(names); do openssl dgst -sha256 "$dir/$name" >/dev/null; done
+    for name in $(names); do cp "$dir/$name" "$dest/$name"; done
+}
 
 run() {  # <folder> <megabytes>
     local folder="$1" size="$2" url="http://127.0.0.1:$port/$1/"
-    local curl_dir="$work/curl-$folder" wine_dir="$work/wine-$folder" args=()
-    mkdir -p "$curl_dir" "$wine_dir"
-    for name in $(names); do args+=(-o "$curl_dir/$name" "$url$name"); done
-    local start end
-    start=$(date +%s.%N)
-    curl -sf "${args[@]}"
-    end=$(date +%s.%N)
-    local curl_seconds
-    curl_seconds=$(echo "$end - $start" | bc)
+    local base="$work/base-$folder" inst="$work/inst-$folder"
+    mkdir -p "$base/src" "$base/dest" "$inst/src" "$inst/dest"
+    sync
+    local start end base_seconds
+    start=$(now)
+    baseline "$url" "$base/src" "$base/dest"
+    end=$(now)
+    base_seconds=$(seconds "$start" "$end")
 
-    local target
-    target=$(WINEPREFIX="$DOVANI_WINEPREFIX" /usr/lib/wine/wine64 winepath -w "$wine_dir" 2>/dev/null)
-    start=$(date +%s.%N)
+    local src dest report
+    src=$(WINEPREFIX="$DOVANI_WINEPREFIX" "$loader" winepath -w "$inst/src" 2>/dev/null | tr -d '\r')
+    dest=$(WINEPREFIX="$DOVANI_WINEPREFIX" "$loader" winepath -w "$inst/dest" 2>/dev/null | tr -d '\r')
+    sync
     # shellcheck disable=SC2046
-    local report
-    report=$(cmake/wine-run.sh "$program" "$url" "$target" $(names) | tr -d '\r')
-    end=$(date +%s.%N)
-    local wine_wall installer_seconds peak
-    wine_wall=$(echo "$end - $start" | bc)
-    installer_seconds=$(sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' <<<"$report")
+    report=$(cmake/wine-run.sh "$program" "$url" "$src" "$dest" $(names) | tr -d '\r')
+    local download copy peak total
+    download=$(sed -n 's/.*download_seconds=\([0-9.]*\).*/\1/p' <<<"$report")
+    copy=$(sed -n 's/.*copy_seconds=\([0-9.]*\).*/\1/p' <<<"$report")
     peak=$(sed -n 's/.*peak_bytes=\([0-9]*\).*/\1/p' <<<"$report")
-    cmp -s "$curl_dir/bench1.bin" "$wine_dir/bench1.bin" || echo "warning: the two copies differ"
-    printf '%s x %s MB: curl %.2f s, installer %.2f s (%.2f s with the Wine start), ratio %.2f, installer peak memory %d MB\n' \
-        "$count" "$size" "$curl_seconds" "$installer_seconds" "$wine_wall" \
-        "$(echo "$installer_seconds / $curl_seconds" | bc -l)" $((peak / 1024 / 1024))
-    [[ "$report" == *"fetched=$count of $count"* ]] || echo "warning: $report"
+    total=$(echo "$download + $copy" | bc)
+    cmp -s "$base/dest/bench1.bin" "$inst/dest/bench1.bin" || echo "warning: the two copies differ"
+    printf '%s x %s MB (%s): curl+openssl+cp %.2f s, installer %.2f s (download and check %.2f s, copy %.2f s), ratio %.2f, installer peak memory %d MB\n' \
+        "$count" "$size" "$preset" "$base_seconds" "$total" "$download" "$copy" \
+        "$(echo "$total / $base_seconds" | bc -l)" $((peak / 1024 / 1024))
+    [[ "$report" == *"fetched=$count copied=$count of $count"* ]] || echo "warning: $report"
+    rm -rf "$base" "$inst"
 }
 
 # A first Wine start in a fresh prefix takes long; do it before any time is taken.

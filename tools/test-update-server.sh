@@ -14,6 +14,7 @@ start)
     printf 'hello world' >"$root/small.txt"
     touch -d '2011-09-01 10:00:01 UTC' "$root/small.txt"
     head -c $((3 * 1024 * 1024)) /dev/urandom >"$root/large.bin"
+    printf 'annyeong' >"$root/한글 이름.txt"
     rm -f "$portfile"
     python3 "$here/update-server.py" --root "$folder/http-root" --port-file "$portfile" \
         >"$folder/update-server.log" 2>&1 &

@@ -15,6 +15,9 @@ or by the query of the address itself (?fault=delay&seconds=3). Faults:
     cut      announce the whole length, send `bytes` bytes of the body, close
     slow     send the body at `rate` bytes per second
     long     send `bytes` extra bytes after the body, with the length announced for all
+    junk     announce the file's own length, send the body, then `bytes` bytes more, then close
+    stall    send `bytes` bytes of the body, stop for `seconds` (600 when absent), then the rest
+    date     answer with the header "Last-Modified: `value`" instead of the file's time
 "count" limits how many requests the fault spoils (every request when absent); "method" limits
 it to HEAD or GET.
 
@@ -42,14 +45,17 @@ class Faults:
         self.used = {}
         self.lock = threading.Lock()
 
-    def lookup(self, method, path, query):
-        rules = {}
+    def rules(self):
         if self.control and os.path.exists(self.control):
             try:
                 with open(self.control, encoding="utf-8") as f:
-                    rules = json.load(f)
+                    return json.load(f)
             except (OSError, ValueError):
-                rules = {}
+                pass
+        return {}
+
+    def lookup(self, method, path, query):
+        rules = self.rules()
         rule = dict(rules.get(path, {}))
         rule.update({k: v[-1] for k, v in urllib.parse.parse_qs(query).items()})
         if not rule.get("fault") or rule.get("method", method) != method:
@@ -100,10 +106,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.send_error(404)
         size = os.path.getsize(path)
         extra = int(rule.get("bytes", 0)) if fault == "long" else 0
+        modified = email.utils.formatdate(os.path.getmtime(path), usegmt=True)
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(size + extra))
-        self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(path), usegmt=True))
+        self.send_header("Last-Modified", rule.get("value", "") if fault == "date" else modified)
         self.end_headers()
         if send_body:
             self.send_body(path, size, fault, rule or {})
@@ -111,22 +118,32 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def send_body(self, path, size, fault, rule):
         limit = int(rule.get("bytes", 0)) if fault == "cut" else size
         rate = float(rule.get("rate", 0)) if fault == "slow" else 0
+        stall_at = int(rule.get("bytes", 0)) if fault == "stall" else -1
         sent = 0
         with open(path, "rb") as f:
             while sent < limit:
-                piece = f.read(min(CHUNK if not rate else max(1, int(rate / 10)), limit - sent))
+                if sent == stall_at:
+                    self.stall(float(rule.get("seconds", 600)))
+                step = CHUNK if not rate else max(1, int(rate / 10))
+                if stall_at > sent:
+                    step = min(step, stall_at - sent)
+                piece = f.read(min(step, limit - sent))
                 if not piece:
                     break
                 self.wfile.write(piece)
                 sent += len(piece)
                 if rate:
                     time.sleep(len(piece) / rate)
-        if fault == "long":
+        if fault in ("long", "junk"):
             self.wfile.write(b"\0" * int(rule.get("bytes", 0)))
-        if fault == "cut":
+        if fault in ("cut", "junk"):
             self.wfile.flush()
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
+
+    def stall(self, seconds):
+        self.wfile.flush()
+        time.sleep(seconds)
 
 
 def main():

@@ -58,6 +58,19 @@ std::optional<platform::Sha256Digest> OpenSslSignatureCheckAndHold::HoldAndHashF
     return Sha256(*bytes);
 }
 
+bool OpenSslSignatureCheckAndHold::MoveHeldFile(const std::wstring& from, const std::wstring& to) {
+    if (!IsHeld(from)) return false;
+    files_.SetHeldOpen(from, false);
+    if (!files_.MoveFile(from, to)) {
+        files_.SetHeldOpen(from, true);
+        return false;
+    }
+    held_.erase(FoldCase(from));
+    files_.SetHeldOpen(to, true);
+    held_.insert(FoldCase(to));
+    return true;
+}
+
 void OpenSslSignatureCheckAndHold::ReleaseFile(const std::wstring& path) {
     if (held_.erase(FoldCase(path)) != 0 && files_.FileExists(path))
         files_.SetHeldOpen(path, false);

@@ -18,6 +18,7 @@ class OpenSslSignatureCheckAndHold : public platform::SignatureCheckAndHold {
     bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,
                          std::string_view signature) override;
     std::optional<platform::Sha256Digest> HoldAndHashFile(const std::wstring& path) override;
+    bool MoveHeldFile(const std::wstring& from, const std::wstring& to) override;
     void ReleaseFile(const std::wstring& path) override;
     void ReleaseAllFiles() override;
 

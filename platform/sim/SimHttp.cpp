@@ -76,14 +76,21 @@ HttpGetResult SimHttp::Get(const std::wstring& url, const std::wstring& path, st
                            platform::HttpResponse& response) {
     const auto [file, drops] = Answer(L"GET", url, response);
     if (file == nullptr) return HttpGetResult::Failed;
+    if (response.contentLength && *response.contentLength > limit) {
+        return files_.WriteBytes(path, {}) ? HttpGetResult::LongerThanLimit : HttpGetResult::Failed;
+    }
     const std::uint64_t size = file->body.size();
     const std::uint64_t sent = drops ? std::min(file->dropAfter, size) : size;
     const std::uint64_t kept = std::min(sent, limit + 1);
     std::uint64_t received = 0;
     while (received < kept) {
         received = std::min(kept, received + std::max<std::uint64_t>(file->chunk, 1));
-        if (progress) progress(received);
+        const bool goOn = !progress || progress(received);
         if (file->onChunk) file->onChunk(received);
+        if (!goOn) {
+            files_.WriteBytes(path, file->body.substr(0, received));
+            return HttpGetResult::Cancelled;
+        }
     }
     if (!files_.WriteBytes(path, file->body.substr(0, kept))) return HttpGetResult::Failed;
     if (sent > limit) return HttpGetResult::LongerThanLimit;

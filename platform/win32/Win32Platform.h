@@ -27,7 +27,7 @@ struct Win32Platform {
     Win32Dialogs dialogs;
     Win32MessagePump pump;
     Win32Processes processes;
-    Win32HttpClient http;
+    Win32HttpClient http{pump};
     Win32SignatureCheckAndHold checkAndHold;
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;

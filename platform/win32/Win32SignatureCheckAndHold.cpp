@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/win32/CngSha256.h"
 #include "platform/win32/Win32RsaPadding.h"
 #include "platform/win32/WindowsApi.h"
 // after windows.h
@@ -100,19 +101,51 @@ std::wstring Fold(const std::wstring& path) {
     return folded;
 }
 
+// CNG where the system has it; CryptoAPI's RSA/AES provider on older systems.
+class AnySha256 {
+  public:
+    AnySha256() {
+        if (!cng_.Available()) hash_ = NewSha256(provider_ = OpenProvider());
+    }
+    bool Feed(const void* data, std::size_t size) {
+        return cng_.Available() ? cng_.Feed(data, size) : win32::Feed(hash_, data, size);
+    }
+    std::optional<platform::Sha256Digest> Finish() {
+        if (cng_.Available()) return cng_.Finish();
+        if (!hash_) return std::nullopt;
+        return Value(hash_);
+    }
+
+  private:
+    CngSha256 cng_;
+    Provider provider_;
+    Hash hash_;
+};
+
 std::optional<platform::Sha256Digest> HashThrough(HANDLE file) {
-    const Provider provider = OpenProvider();
-    const Hash hash = NewSha256(provider);
+    AnySha256 hash;
     LARGE_INTEGER start{};
-    if (!hash || !::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
+    if (!::SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
     std::vector<char> buffer(1 << 20);
     for (;;) {
         DWORD read = 0;
         if (!::ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
             return std::nullopt;
-        if (read == 0) return Value(hash);
-        if (!Feed(hash, buffer.data(), read)) return std::nullopt;
+        if (read == 0) return hash.Finish();
+        if (!hash.Feed(buffer.data(), read)) return std::nullopt;
     }
+}
+
+// The volume and the file's number on it: one file, whatever its name.
+struct FileIdentity {
+    DWORD volume = 0, high = 0, low = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(file, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
 }
 
 // Writing and deleting are refused to everyone else; reading stays open to all.
@@ -124,10 +157,9 @@ UniqueHandle OpenHeld(const std::wstring& path) {
 }  // namespace
 
 platform::Sha256Digest Win32SignatureCheckAndHold::Sha256(std::string_view bytes) {
-    const Provider provider = OpenProvider();
-    const Hash hash = NewSha256(provider);
-    Feed(hash, bytes.data(), bytes.size());
-    return Value(hash);
+    AnySha256 hash;
+    hash.Feed(bytes.data(), bytes.size());
+    return hash.Finish().value_or(platform::Sha256Digest{});
 }
 
 bool Win32SignatureCheckAndHold::VerifyRsaSha256(std::string_view publicKey,
@@ -164,6 +196,39 @@ std::optional<platform::Sha256Digest> Win32SignatureCheckAndHold::HoldAndHashFil
     if (!digest) return std::nullopt;
     held_[Fold(path)] = std::move(handle);
     return digest;
+}
+
+// The file keeps a hold that refuses writes through the whole move: a second hold that lets the
+// file be renamed comes first, then the first goes, the file moves, and a hold on the new name
+// that refuses deletion again is taken and proven to be on the same file before the second goes.
+// The identity is taken before the move: some systems no longer know a renamed handle's volume.
+bool Win32SignatureCheckAndHold::MoveHeldFile(const std::wstring& from, const std::wstring& to) {
+    const auto held = held_.find(Fold(from));
+    if (held == held_.end()) {
+        ::SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    UniqueHandle moving(::CreateFileW(from.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      0, nullptr));
+    const auto identity = moving ? IdentityOf(moving.Get()) : std::nullopt;
+    if (!identity || identity != IdentityOf(held->second.Get())) return false;
+    held_.erase(held);
+    if (!::MoveFileW(from.c_str(), to.c_str())) {
+        held_[Fold(from)] = std::move(moving);
+        return false;
+    }
+    UniqueHandle arrived = OpenHeld(to);
+    if (!arrived || IdentityOf(arrived.Get()) != identity) {
+        const DWORD error = arrived ? ERROR_FILE_INVALID : ::GetLastError();
+        arrived.Reset();
+        moving.Reset();
+        ::DeleteFileW(to.c_str());
+        ::SetLastError(error);
+        return false;
+    }
+    held_[Fold(to)] = std::move(arrived);
+    return true;
 }
 
 void Win32SignatureCheckAndHold::ReleaseFile(const std::wstring& path) {

@@ -8,8 +8,8 @@
 
 namespace dovani::win32 {
 
-// SHA-256 and RSA signatures through CryptoAPI's RSA/AES provider; held files are open handles
-// that share reading only.
+// SHA-256 through CNG (CryptoAPI's RSA/AES provider where CNG is missing), RSA signatures
+// through CryptoAPI; held files are open handles that share reading only.
 class Win32SignatureCheckAndHold final : public platform::SignatureCheckAndHold {
   public:
     Win32SignatureCheckAndHold() = default;
@@ -20,6 +20,7 @@ class Win32SignatureCheckAndHold final : public platform::SignatureCheckAndHold 
     bool VerifyRsaSha256(std::string_view publicKey, std::string_view message,
                          std::string_view signature) override;
     std::optional<platform::Sha256Digest> HoldAndHashFile(const std::wstring& path) override;
+    bool MoveHeldFile(const std::wstring& from, const std::wstring& to) override;
     void ReleaseFile(const std::wstring& path) override;
     void ReleaseAllFiles() override { held_.clear(); }
 

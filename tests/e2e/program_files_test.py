@@ -7,8 +7,11 @@ folder on the local update server: both programs ticked, a folder typed, "설치
 - the complete installation: every file in its folder, the control registered, both boxes ticked
   and disabled, the working folder gone after the window closes;
 - a newer release while a program holds an installed file open: the installer asks to close it,
-  and "예" once the program has ended completes the copy."""
+  and "예" once the program has ended completes the copy;
+- a server that stops in the middle of a program file: the window keeps answering, and "취소"
+  ends the batch and the installer while the server still holds the file back."""
 import argparse
+import json
 import os
 import select
 import shutil
@@ -30,6 +33,7 @@ FILE_BUSY = ("'{}' 파일이 실행 중이거나 열려있어 설치할 수 없�
 SETUP_BUTTON, CLOSE_BUTTON = 1003, 1004
 BACK_BOX, BACK_LABEL, POS_BOX, POS_LABEL = 1010, 1011, 1012, 1013
 FOLDER_EDIT = 1031
+PROGRESS_LABEL = 1043
 SETUP_FOLDER = "C:\\DovaniDemo"
 CONTROL = "DovaniDemo.ocx"
 MANIFEST = "DovaniSetup.ini"
@@ -71,6 +75,13 @@ class Server:
         self.root = args.work / "http-root"
         self.process = None
         self.address = None
+        self.faults = args.work / "update-server-faults.json"
+
+    def fault(self, rules):
+        """Faults by address, read by the server at every request; empty rules take them away."""
+        temp = self.faults.with_suffix(".tmp")
+        temp.write_text(json.dumps(rules), encoding="utf-8")
+        temp.replace(self.faults)
 
     def publish(self, *options):
         subprocess.run([sys.executable, str(self.args.tools / "make-demo-packages.py"), "--root",
@@ -80,10 +91,11 @@ class Server:
     def __enter__(self):
         port_file = self.args.work / "update-server.port"
         port_file.unlink(missing_ok=True)
+        self.faults.unlink(missing_ok=True)
         self.root.mkdir(parents=True, exist_ok=True)
         self.process = subprocess.Popen(
             [sys.executable, str(self.args.tools / "update-server.py"), "--root", str(self.root),
-             "--port-file", str(port_file)],
+             "--port-file", str(port_file), "--control", str(self.faults)],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         port = wait_until(lambda: port_file.exists() and port_file.read_text().strip(),
                           "the update server listens")
@@ -249,13 +261,37 @@ def held_open(args, prefix, server):
             holder.kill()
 
 
+def stalled_transfer(args, prefix, server):
+    server.publish()
+    stalled = "/FTP/Update/Shop/Setup/PosDemo.txt"
+    server.fault({stalled: {"fault": "stall", "bytes": 10, "seconds": 3600, "method": "GET"}})
+    try:
+        with Installation(args, prefix) as run:
+            run.install_both_programs()
+            # Reading the controls goes through the window's own thread: an answer while the
+            # server holds the file back is the window answering during the stall.
+            controls = run.wait_controls(
+                lambda c: same_text(c[PROGRESS_LABEL]["text"], "PosDemo.txt 다운로드 중..."),
+                "the stalled file's transfer shown", 300)
+            expect(controls[CLOSE_BUTTON]["text"] == "취소", "the close button offers 취소")
+            run.driver("click", CLOSE_BUTTON)
+            run.driver("wait-gone", 60000, limit=60)
+            expect(run.app.wait(timeout=60) == 0, "the installer ends on 취소 during the stall")
+        # The edition installed before stays as it was.
+        expect_installed(args, prefix, 2)
+        expect(not working_folders(prefix), f"working folder left: {working_folders(prefix)}")
+    finally:
+        server.fault({})
+
+
 def main():
     parser = argparse.ArgumentParser()
     for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
     missing = missing_tool("openssl", app=args.app)
-    scenarios = scenarios_for(args.app, (missing_file, tampered_control, complete_installation, held_open),
+    scenarios = scenarios_for(args.app, (missing_file, tampered_control, complete_installation,
+                                         held_open, stalled_transfer),
                               (complete_installation,))
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")

@@ -210,7 +210,9 @@ TEST_F(DownloadTest, ClosingTheWindowStopsAfterTheCurrentTransfer) {
         folder.Publish(name, std::string(1000, 'x'), kServerTime);
     auto& second = pc.http.At(Url(L"b.exe"));
     second.chunk = 100;
+    std::uint64_t delivered = 0;
     second.onChunk = [&](std::uint64_t bytes) {
+        delivered = bytes;
         if (bytes == 500) window.SetTag(1);
     };
     pc.system.SetLastError(0);
@@ -221,6 +223,25 @@ TEST_F(DownloadTest, ClosingTheWindowStopsAfterTheCurrentTransfer) {
     EXPECT_FALSE(Present(L"b.exe"));
     EXPECT_TRUE(NoPartFiles());
     EXPECT_EQ(pc.http.Urls(L"HEAD").back(), Url(L"b.exe"));
+    EXPECT_EQ(delivered, 600u) << "the transfer ends at its next progress report";
+}
+
+// The index decides the size: a HEAD that announces another one ends the batch before the body
+// is asked for, as a body longer than the index says does.
+TEST_F(DownloadTest, AServerAnnouncingAnotherSizeThanTheIndexIsRefusedWithoutATransfer) {
+    for (const std::uint64_t announced : {1000u + 50u * 1024 * 1024, 999u}) {
+        folder.Publish(L"a.exe", std::string(1000, 'a'), kServerTime).headLength = announced;
+        folder.Publish(L"b.exe", "b", kServerTime);
+        pc.files.AddFile(kSource + L"a.exe",
+                         {.contents = "old", .lastWrite = kServerTime - kSecond});
+
+        EXPECT_EQ(Download({L"a.exe", L"b.exe"}), (toolkit::THTTPResult{false, false}));
+        EXPECT_EQ(pc.system.LastError(), 59u);
+        EXPECT_FALSE(Present(L"a.exe"));
+        EXPECT_TRUE(NoPartFiles());
+        for (const auto& url : pc.http.Urls(L"GET")) EXPECT_NE(url, Url(L"a.exe"));
+        EXPECT_EQ(pc.http.Urls(L"HEAD").size(), 1u) << "b.exe is not asked for";
+    }
 }
 
 TEST_F(DownloadTest, RefusesANameThatIsNotABareFileName) {

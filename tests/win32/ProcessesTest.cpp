@@ -155,7 +155,7 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32Dialogs dialogs;
     CountingPump pump;
     Win32Processes processes;
-    Win32HttpClient http;
+    Win32HttpClient http{pump};
     Win32SignatureCheckAndHold checkAndHold;
     Win32ShellLinks shellLinks;
     Win32ComLibraries comLibraries;

@@ -60,5 +60,35 @@ TEST_F(Win32HeldFileTest, HoldsAHashedFileAgainstWritesAndDeletionUntilReleased)
     EXPECT_FALSE(verifier.HoldAndHashFile(PathOf(L"missing.exe")));
 }
 
+// What the hold refuses to others, checked on a path.
+void ExpectHeld(const std::wstring& path) {
+    EXPECT_FALSE(::DeleteFileW(path.c_str())) << "deleting";
+    UniqueHandle writer(::CreateFileW(path.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(writer) << "writing";
+    UniqueHandle reader(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, 0, nullptr));
+    EXPECT_TRUE(reader) << "reading";
+}
+
+TEST_F(Win32HeldFileTest, AHeldFileMovesUnderItsHold) {
+    Win32SignatureCheckAndHold verifier;
+    const std::wstring part = PathOf(L"a.exe.download"), target = PathOf(L"a.exe");
+    test::WriteTextFile(part, "abc");
+    ASSERT_TRUE(verifier.HoldAndHashFile(part));
+
+    ASSERT_TRUE(verifier.MoveHeldFile(part, target)) << ::GetLastError();
+    EXPECT_EQ(::GetFileAttributesW(part.c_str()), INVALID_FILE_ATTRIBUTES);
+    ExpectHeld(target);
+
+    // Only a held file moves this way, and the hold goes with the file's new name.
+    test::WriteTextFile(PathOf(L"free.exe"), "x");
+    EXPECT_FALSE(verifier.MoveHeldFile(PathOf(L"free.exe"), PathOf(L"other.exe")));
+    EXPECT_FALSE(verifier.MoveHeldFile(part, PathOf(L"other.exe")));
+    verifier.ReleaseFile(target);
+    EXPECT_TRUE(::DeleteFileW(target.c_str()));
+}
+
 }  // namespace
 }  // namespace dovani::win32
