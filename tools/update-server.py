@@ -111,6 +111,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Content-Length", str(size + extra))
         self.send_header("Last-Modified", rule.get("value", "") if fault == "date" else modified)
+        if self.close_connection:
+            # Said out loud, as a server that closes must: a client that does not hear it keeps
+            # the connection for its next request and finds it dead there.
+            self.send_header("Connection", "close")
         self.end_headers()
         if send_body:
             self.send_body(path, size, fault, rule or {})

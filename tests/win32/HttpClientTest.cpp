@@ -149,7 +149,9 @@ TEST_F(Win32HttpClientTest, AStalledTransferKeepsTheCallerAnsweringAndStopsWhenA
             return !answeredDuringStall;
         },
         response);
-    EXPECT_EQ(result, HttpGetResult::Cancelled);
+    const DWORD error = ::GetLastError();
+    EXPECT_EQ(result, HttpGetResult::Cancelled)
+        << "status " << response.status << ", error " << error;
     EXPECT_TRUE(pinged);
     EXPECT_TRUE(answeredDuringStall) << "the caller's messages waited for the network";
     EXPECT_TRUE(::DeleteFileW(PathOf(L"body").c_str())) << ::GetLastError();
