@@ -129,8 +129,10 @@ std::wstring CheckedCopy(model::SetupContext& ctx, const std::wstring& placed,
 // The registry files the program files brought are imported without a prompt and removed. The
 // import reads the checked copy, which nobody can change meanwhile, not the placed one.
 void ImportRegistryFiles(model::SetupContext& ctx) {
-    const std::wstring& setupFolder = ctx.window[model::SetupFolderEdit].caption;
-    if (setupFolder.empty()) return;
+    const std::wstring& caption = ctx.window[model::SetupFolderEdit].caption;
+    // Without a folder the listing would read the current one.
+    if (caption.empty()) return;
+    const std::wstring setupFolder = model::IncludeBackslash(caption);
     for (const auto& name : ctx.os.files.List(setupFolder + kRegistryFiles)) {
         if (name.empty() || name.front() == L'.') continue;
         const std::wstring placed = setupFolder + name;

@@ -202,5 +202,15 @@ TEST_F(ExtraComponentsTest, RegistryFilesNotPlacedByThisRunAreLeftAlone) {
     EXPECT_TRUE(Exists(kSetup + L".hidden.reg"));
 }
 
+TEST_F(ExtraComponentsTest, WithoutAnInstallationFolderNoRegistryFileIsLookedFor) {
+    State().WindowsServer = true;
+    Window().SetCaption(model::SetupFolderEdit, L"");
+    app.pc.files.AddFile(State().SourceFolder + L"Shop.reg", {.contents = "REGEDIT4\r\n"});
+    app.pc.files.AddFile(app.pc.files.CurrentDirectory() + L"\\Shop.reg",
+                         {.contents = "REGEDIT4\r\n"});
+    EXPECT_TRUE(Install());
+    EXPECT_EQ(Runs().size(), 2u) << "Flash only";
+}
+
 }  // namespace
 }  // namespace dovani::testing
