@@ -1,11 +1,16 @@
 #include "core/InstallDriver.h"
 
+#include "core/RestartResume.h"
+#include "deployment/ExtraComponents.h"
 #include "deployment/ProgramFiles.h"
 #include "model/ComponentBoxes.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "platform/PlatformError.h"
+#include "prerequisites/DotNetFramework.h"
 #include "prerequisites/Fonts.h"
+#include "prerequisites/PowerShell.h"
+#include "prerequisites/WindowsInstaller.h"
 #include "toolkit/FilePlacement.h"
 
 namespace dovani::core {
@@ -123,10 +128,22 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
     // InstallExtraComponents, SetupEnvironment.
+    const prerequisites::RestartForResume restart{[&ctx] { SaveSetupState(ctx, true); },
+                                                  [&ctx] { RestartWindows(ctx); }};
     return {
+        {L"InstallDotNetFramework",
+         [&ctx, &server] { return prerequisites::InstallDotNetFramework(ctx, server); }},
+        {L"InstallWindowsInstaller",
+         [&ctx, &server] { return prerequisites::InstallWindowsInstaller(ctx, server); }},
+        {L"InstallPowerShell",
+         [&ctx, &server, restart] {
+             return prerequisites::InstallPowerShell(ctx, server, restart);
+         }},
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
+        {L"InstallExtraComponents",
+         [&ctx, &server] { return deployment::InstallExtraComponents(ctx, server); }},
     };
 }
 

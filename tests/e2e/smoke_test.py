@@ -4,6 +4,7 @@ the main window and its controls, closing with "닫기", and the uninstall quest
 import argparse
 import subprocess
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -56,6 +57,17 @@ def check_controls(controls, version):
     expect(controls[1005]["visible"] == "1", "the selection panel is hidden")
 
 
+def settled_controls(driver, seconds=300):
+    """The controls once the start-up's update check is over: while it fetches, the close button
+    is offered as 취소."""
+    deadline = time.monotonic() + seconds
+    while True:
+        controls = driver.controls()
+        if controls.get(1004, {}).get("text") != "취소" or time.monotonic() > deadline:
+            return controls
+        time.sleep(0.2)
+
+
 def korean_system(args, display):
     with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
         prefix.prepare(args.driver)
@@ -65,7 +77,7 @@ def korean_system(args, display):
             # On a 64-bit Windows the notice comes first and the start-up goes on.
             driver.answer_64bit_notice(prefix)
             driver.wait_window(FORM_CLASS, CAPTION, 300)
-            check_controls(driver.controls(), args.version)
+            check_controls(settled_controls(driver), args.version)
             display.screenshot(args.work / "main-window.png")
             driver("click", 1004)
             driver("wait-gone", 60000, limit=60)

@@ -111,6 +111,16 @@ TEST_F(FontsTest, BothFontsListedLeavesEverythingAsItIs) {
     ExpectSmoothing(L"-/-");
 }
 
+// The scan ends as soon as both fonts are noted: an entry after them is not even read.
+TEST_F(FontsTest, TheScanStopsOnceBothFontsAreListed) {
+    ListFont(L"Human", L"hmfmmuex.ttc");
+    ListFont(L"맑은 고딕 (TrueType)", L"malgun.ttf");
+    pc.registry.WriteDword(RootKey::LocalMachine, kFontList, L"Broken", 7);
+    EXPECT_TRUE(Run());
+    EXPECT_TRUE(pc.http.Requests().empty());
+    ExpectSmoothing(L"-/-");
+}
+
 TEST_F(FontsTest, TheCollectionAloneIsNotFetchedButSmoothingIsSwitchedOn) {
     ListFont(L"Human", L"hmfmmuex.ttc");
     EXPECT_TRUE(Run());

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,29 @@ TEST_F(InstallDriver, TheCloseButtonClosesOnlyWhileEnabled) {
     app.window().SetEnabled(CloseButton, true);
     app.form.CloseButtonClick();
     EXPECT_TRUE(app.form.Window().Form().closed);
+}
+
+// Steps join the standard chain as they are built; those there keep the installation's order.
+TEST(StandardChain, ItsStepsKeepTheInstallationsOrder) {
+    const std::vector<std::wstring> order = {L"InstallDotNetFramework", L"InstallWindowsInstaller",
+                                             L"InstallPowerShell",      L"InstallSQLEngine",
+                                             L"InstallSQLDBFile",       L"InstallProgramFiles",
+                                             L"InstallVANModule",       L"InstallFonts",
+                                             L"InstallExtraComponents", L"SetupEnvironment"};
+    InstallerOnPc app;
+    const toolkit::UpdateServer server;
+    std::vector<std::wstring> names;
+    for (const auto& step : StandardInstallChain(app.ctx(), server)) names.push_back(step.name);
+    for (const auto* step : {L"InstallDotNetFramework", L"InstallWindowsInstaller",
+                             L"InstallPowerShell", L"InstallFonts", L"InstallExtraComponents"}) {
+        EXPECT_THAT(names, ::testing::Contains(step));
+    }
+    auto next = order.begin();
+    for (const auto& name : names) {
+        next = std::find(next, order.end(), name);
+        EXPECT_NE(next, order.end())
+            << "out of order or unknown: " << std::string(name.begin(), name.end());
+    }
 }
 
 }  // namespace
