@@ -1,6 +1,9 @@
 #include "core/InstallDriver.h"
 
+#include "database/DatabaseFiles.h"
+#include "database/SqlEngine.h"
 #include "deployment/ProgramFiles.h"
+#include "deployment/Shortcuts.h"
 #include "model/ComponentBoxes.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
@@ -118,12 +121,24 @@ void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
 
 }  // namespace
 
-InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
+InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseContext& db,
+                                  const toolkit::UpdateServer& server) {
     // Each step takes its place here, in this order:
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
     // InstallExtraComponents, SetupEnvironment.
+    auto shortcut = [&ctx](const std::wstring& target, const std::wstring& name,
+                           const std::wstring& group) {
+        deployment::CreateShortcut(ctx, target, L"", name, group, deployment::OnDesktop::No,
+                                   deployment::InProgramMenu::Yes);
+    };
     return {
+        {L"InstallSQLEngine",
+         [&ctx, &db, &server, shortcut] {
+             return database::InstallSQLEngine(ctx, server, db.credentials, shortcut);
+         }},
+        {L"InstallSQLDBFile",
+         [&ctx, &db, &server] { return database::InstallSQLDBFile(ctx, db, server); }},
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},

@@ -260,5 +260,17 @@ TEST_F(InstallDriver, TheCloseButtonClosesOnlyWhileEnabled) {
     EXPECT_TRUE(app.form.Window().Form().closed);
 }
 
+// The database needs its engine first, and the program files need neither.
+TEST(StandardInstallChain, TheEngineComesBeforeTheDatabaseAndBothBeforeTheProgramFiles) {
+    InstallerOnPc app;
+    toolkit::UpdateServer server;
+    std::vector<std::wstring> names;
+    for (const auto& step : StandardInstallChain(app.ctx(), app.form.Database(), server)) {
+        names.push_back(step.name);
+    }
+    EXPECT_THAT(names, ::testing::ElementsAre(L"InstallSQLEngine", L"InstallSQLDBFile",
+                                              L"InstallProgramFiles", L"InstallFonts"));
+}
+
 }  // namespace
 }  // namespace dovani::testing
