@@ -23,13 +23,32 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
 fi
 dir="build/$preset$tag"
 cmake --preset "$preset" -B "$dir" >/dev/null
-cmake --build "$dir" -j 2 --target DovaniShopSetupTestKey DovaniDemoControl uidriver
+cmake --build "$dir" -j 2 --target DovaniShopSetupTestKey DovaniDemoControl uidriver SetupDouble \
+    SqlToolsLibrary
 program="$PWD/$dir/app/testkey/DovaniShopSetup.exe"
 export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-run-$preset}"
 
 # The demo server: a free port of 127.0.0.1, stopped with everything else when this script ends.
 server="$PWD/$dir/demo-server"
-python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx"
+# SQL Server 2008 R2 is played by the setup double: it leaves the engine's key and tools library
+# where a 32-bit program looks for them and records its command line (passwords masked) in
+# C:\dovani-doubles of the prefix. 7-Zip is the build of the program's own kind.
+if [ "$preset" = win64 ]; then
+    sevenzip=x64 program_files='%ProgramFiles(x86)%'
+else
+    sevenzip=ia32 program_files='%ProgramFiles%'
+fi
+tools_library="Z:$(cd "$dir/tests/e2e" && pwd)/SQLSVC.DLL"
+{
+    echo 'record=C:\dovani-doubles\SQLEXPRWT_KOR.txt'
+    echo 'mask=/SAPWD='
+    echo 'key=HKLM\SOFTWARE\Microsoft\Microsoft SQL Server\100\Tools'
+    echo "copy=${tools_library//\//\\}|$program_files\\Microsoft SQL Server\\100\\Tools\\Binn\\SQLSVC.DLL"
+} >"$dir/demo-engine-double.txt"
+sevenzip_bin="${DOVANI_7ZIP_BIN:-/opt/dovani/npm/node_modules/7zip-bin}"
+python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx" \
+    --sevenzip "$sevenzip_bin/win/$sevenzip/7za.exe" --engine-double "$dir/tests/e2e/SetupDouble.exe" \
+    --engine-description "$dir/demo-engine-double.txt"
 rm -f "$server.port"
 python3 tools/update-server.py --root "$server" --port-file "$server.port" >"$server.log" 2>&1 &
 server_pid=$!
@@ -69,5 +88,6 @@ if [ $# -gt 0 ]; then
     echo "Screenshot: $dir/installer.png"
     exit
 fi
-python3 tests/e2e/program_files_demo.py --app "$program" --driver "$PWD/$dir/tests/e2e/uidriver.exe" \
+# Wine reports $USER as the Windows user: the engine's setup runs only for the Administrator.
+USER=Administrator python3 tests/e2e/program_files_demo.py --with-engine --app "$program" --driver "$PWD/$dir/tests/e2e/uidriver.exe" \
     --wine-run cmake/wine-run.sh --prefix "$DOVANI_WINEPREFIX" --pictures "$PWD/$dir"
