@@ -6,8 +6,8 @@
                                      and "DB.7z" (the suite's data and log file, packed on the
                                      host with 7-Zip)
     <root>/FTP/Update/Common/Setup/  the common folder: one small file, the Windows 7-Zip
-                                     "7za.exe", and with --engine-double the stand-ins of the
-                                     SQL Server 2008 R2 setups under their real names
+                                     "7za.exe", and with --double the stand-ins of vendors'
+                                     setups under their real names
 
 and signs each folder's FileIndex.sha256 with the test key, as the publisher's tool does
 ("<sha256> <size> <name>" lines sorted by name, an RSA PKCS#1 v1.5 SHA-256 signature beside it,
@@ -15,15 +15,15 @@ made with the openssl command line).
 
     make-demo-packages.py --root DIR --control DovaniDemo.ocx [--key PEM] [--edition N]
                           [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe]
-                          [--engine-double SetupDouble.exe --engine-description FILE]
+                          [--double-program SetupDouble.exe --double NAME=DESCRIPTION ...]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
 signing (the server then serves a file that fails the check). --sevenzip names the Windows
 7za.exe to serve (default: the win/ia32 build of the npm package 7zip-bin, in $DOVANI_7ZIP_BIN or
-where tools/install-deps.sh puts it). --engine-double serves the generic setup double with the
-description appended to it (see tests/e2e/doubles/SetupDouble.c) as "SQLEXPRWT_x86_KOR.exe" and
-"SQLEXPRWT_x64_KOR.exe"."""
+where tools/install-deps.sh puts it). Each --double serves the generic setup double
+(--double-program) under the package name NAME, with the description in the file DESCRIPTION
+appended to it (see tests/e2e/doubles/SetupDouble.c)."""
 import argparse
 import hashlib
 import os
@@ -40,7 +40,6 @@ SEVENZIP_BIN = Path(os.environ.get("DOVANI_7ZIP_BIN", "/opt/dovani/npm/node_modu
 SEVENZIP = SEVENZIP_BIN / "win" / "ia32" / "7za.exe"
 DATABASE_ARCHIVE = "DB.7z"
 DATABASE_FILES = ("DovaniShop_Data.mdf", "DovaniShop_Log.ldf")
-ENGINE_PACKAGES = ("SQLEXPRWT_x86_KOR.exe", "SQLEXPRWT_x64_KOR.exe")
 # What the setup double finds after its own program: this line, then its description.
 DOUBLE_MARKER = b"\n[dovani-double]\n"
 
@@ -121,8 +120,9 @@ def with_description(program, description):
 
 
 def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVENZIP,
-          engine_double=None, engine_description=None):
+          double_program=None, doubles=()):
     """Writes the tree below `root` (replacing an earlier one); returns the product folder.
+    `doubles` pairs a package name with the description its copy of `double_program` carries.
     `omit` and `tampered` name a file of either folder."""
     product, common = root / PRODUCT, root / COMMON
     for folder in (product, common):
@@ -137,10 +137,8 @@ def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVE
     (common / "CommonDemo.txt").write_bytes(program_file_text("CommonDemo.txt", edition))
     if sevenzip and Path(sevenzip).is_file():
         shutil.copyfile(sevenzip, common / "7za.exe")
-    if engine_double:
-        package = with_description(engine_double, engine_description)
-        for name in ENGINE_PACKAGES:
-            (common / name).write_bytes(package)
+    for name, description in doubles:
+        (common / name).write_bytes(with_description(double_program, description))
     write_index(product, key)
     write_index(common, key)
     folder_of = lambda name: product if (product / name).exists() else common  # noqa: E731
@@ -157,21 +155,21 @@ def main():
     parser.add_argument("--control", type=Path, required=True, help="the built COM control")
     parser.add_argument("--key", type=Path, default=HERE / "testkeys" / "test-private.pem")
     parser.add_argument("--edition", type=int, default=1)
-    names = LISTED + [DATABASE_ARCHIVE, "7za.exe", *ENGINE_PACKAGES]
-    parser.add_argument("--omit", choices=names)
-    parser.add_argument("--tamper", choices=names)
+    parser.add_argument("--omit", help="a file of either folder to delete after signing")
+    parser.add_argument("--tamper", help="a file of either folder to change after signing")
     parser.add_argument("--sevenzip", type=Path, default=SEVENZIP,
                         help="the Windows 7za.exe to serve in the common folder")
-    parser.add_argument("--engine-double", type=Path, help="the built setup double")
-    parser.add_argument("--engine-description", type=Path,
-                        help="what the SQL Server setup double does (appended to it)")
+    parser.add_argument("--double-program", type=Path, help="the built setup double")
+    parser.add_argument("--double", action="append", default=[], metavar="NAME=DESCRIPTION",
+                        help="serve the double as NAME, doing what the file DESCRIPTION says")
     args = parser.parse_args()
-    if args.engine_double and not args.engine_description:
-        parser.error("--engine-double needs --engine-description")
+    doubles = [tuple(entry.split("=", 1)) for entry in args.double]
+    if any(len(pair) != 2 for pair in doubles) or (doubles and not args.double_program):
+        parser.error("--double NAME=DESCRIPTION needs --double-program")
     if args.sevenzip and not args.sevenzip.is_file():
         parser.error(f"no 7za.exe at {args.sevenzip} (tools/install-deps.sh installs it)")
     product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
-                    args.sevenzip, args.engine_double, args.engine_description)
+                    args.sevenzip, args.double_program, doubles)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 

@@ -47,8 +47,9 @@ tools_library="Z:$(cd "$dir/tests/e2e" && pwd)/SQLSVC.DLL"
 } >"$dir/demo-engine-double.txt"
 sevenzip_bin="${DOVANI_7ZIP_BIN:-/opt/dovani/npm/node_modules/7zip-bin}"
 python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx" \
-    --sevenzip "$sevenzip_bin/win/$sevenzip/7za.exe" --engine-double "$dir/tests/e2e/SetupDouble.exe" \
-    --engine-description "$dir/demo-engine-double.txt"
+    --sevenzip "$sevenzip_bin/win/$sevenzip/7za.exe" --double-program "$dir/tests/e2e/SetupDouble.exe" \
+    --double "SQLEXPRWT_x86_KOR.exe=$dir/demo-engine-double.txt" \
+    --double "SQLEXPRWT_x64_KOR.exe=$dir/demo-engine-double.txt"
 rm -f "$server.port"
 python3 tools/update-server.py --root "$server" --port-file "$server.port" >"$server.log" 2>&1 &
 server_pid=$!

@@ -40,6 +40,7 @@ SETUP_FOLDER = "C:\\DovaniDemo"
 RECORD = "dovani-doubles/SQLEXPRWT_KOR.txt"
 NET_LIB_TCP = "Software\\Microsoft\\MSSQLServer\\MSSQLServer\\SuperSocketNetLib\\Tcp"
 DATABASE_FILES = ("DovaniShop_Data.mdf", "DovaniShop_Log.ldf")
+ENGINE_PACKAGES = ("SQLEXPRWT_x86_KOR.exe", "SQLEXPRWT_x64_KOR.exe")
 
 
 def expected_parameters(computer, user):
@@ -75,9 +76,10 @@ def publish(args, prefix, server):
     # The 7-Zip of the program's own kind: the i686 product gets the ia32 build of 7zip-bin; the
     # 64-bit test build its x64 twin, which starts where 32-bit programs cannot.
     kind = "x64" if is_64bit_program(args.app) else "ia32"
+    description = write_description(args, prefix)
     server.publish("--sevenzip", str(args.sevenzip_bin / "win" / kind / "7za.exe"),
-                   "--engine-double", str(args.double), "--engine-description",
-                   str(write_description(args, prefix)))
+                   "--double-program", str(args.double),
+                   *(f"--double={name}={description}" for name in ENGINE_PACKAGES))
 
 
 class As:
