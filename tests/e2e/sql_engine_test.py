@@ -6,15 +6,24 @@ as "SQLEXPRWT_x86_KOR.exe" / "SQLEXPRWT_x64_KOR.exe".
 - Administrator: SQL Server 2008 R2 chosen, the double runs with the unattended parameters (the
   'sa' password recorded only as whether it was the expected one), the engine's version is
   verified from the tools library it leaves, the port entries are written, "DB.7z" is unpacked
-  into the data folder, the database step reports its connection, the completion message
-  follows;
+  into the data folder, the SQL Server stand-in (tools/sql-standin.py) receives the Windows login
+  and the attach and login statements in order, the completion message follows;
 - another user: the Administrator message, nothing downloaded, the engine box still ticked.
 
-Wine reports the Linux user name as the Windows one ($USER); the runs set it."""
+Wine reports the Linux user name as the Windows one ($USER); the runs set it. FreeTDS, which
+stands for Windows' "SQL Server" driver under Wine, carries a Windows login only with a Kerberos
+ticket: the runs preload tests/e2e/doubles/gss_standin.c (built here with the host's compiler)
+in its place, and serve the stand-in on the loopback address of the computer's name at the port
+FreeTDS takes from TDSPORT. The passwords inside the recorded statements are compared by their
+SHA-256 only and never printed."""
 import argparse
 import hashlib
+import json
 import os
+import re
 import shutil
+import socket
+import subprocess
 import sys
 from pathlib import Path
 
@@ -31,7 +40,6 @@ RESTART_NOTICE = ("'Microsoft SQL Server 2008 R2 Express Edition' 설치에 필�
 ADMINISTRATOR_ONLY = ("Windows Vista, Windows 7 이상에서는 'Administrator'로 로그인해야\nMicrosoft "
                       "SQL Server를 설치할 수 있습니다.\n재부팅 후 로그인 시 'Administrator'를 "
                       "선택해 주십시오.")
-NO_CONNECTION = "데이터베이스에 접속하지 못했습니다.\n"
 
 SETUP_BUTTON, CLOSE_BUTTON = 1003, 1004
 ENGINE_BOX, ENGINE_LABEL, ENGINE_LIST, DATABASE_BOX = 1020, 1021, 1022, 1023
@@ -49,6 +57,80 @@ def expected_parameters(computer, user):
             '/SECURITYMODE="SQL" /SQLCOLLATION="Korean_Wansung_CI_AS" '
             '/SQLSVCACCOUNT="NT AUTHORITY\\SYSTEM" /ISSVCACCOUNT="NT AUTHORITY\\NetworkService" '
             f'/SQLSYSADMINACCOUNTS="{computer}\\{user}" /TCPENABLED=1 ')
+
+
+def expected_statements(login):
+    data = SETUP_FOLDER + "\\Data\\"
+    q, b = login.replace("'", "''"), login.replace("]", "]]")
+    roles = [f"exec sp_addrolemember N'{role}', N'{q}'" for role in (
+        "db_accessadmin", "db_backupoperator", "db_datareader", "db_datawriter", "db_ddladmin",
+        "db_owner")]
+    return [
+        "use [master]",
+        f"exec sp_attach_db 'DovaniShop', '{data}DovaniShop_Data.mdf', '{data}DovaniShop_Log.ldf'",
+        "use [master]",
+        f"if not exists (select * from sys.server_principals where name = N'{q}')   create LOGIN "
+        f"[{b}] with PASSWORD=N'<masked:ok>', DEFAULT_DATABASE=[DovaniShop], "
+        "DEFAULT_LANGUAGE=[한국어], CHECK_EXPIRATION=OFF, CHECK_POLICY=OFF",
+        "use [DovaniShop]",
+        f"if not exists (select * from sys.database_principals where name = N'{q}')   create USER "
+        f"[{b}] for LOGIN [{b}] with DEFAULT_SCHEMA=[dbo]",
+        *roles,
+        f"exec sp_addsrvrolemember '{q}','sysadmin'",
+    ]
+
+
+def masked(statement, password_sha256):
+    """The statement with its password literal replaced by whether it is the expected one."""
+    def mark(match):
+        value = match.group(1).replace("''", "'")
+        ok = hashlib.sha256(value.encode("utf-8")).hexdigest() == password_sha256
+        return "PASSWORD=N'<masked:ok>'" if ok else "PASSWORD=N'<masked>'"
+    return re.sub(r"PASSWORD=N'((?:[^']|'')*)'", mark, statement)
+
+
+class SqlStandIn:
+    """tools/sql-standin.py on a free port of 127.0.0.1, reached from Wine under this computer's
+    name on a Windows login."""
+
+    def __init__(self, args):
+        self.args, self.process = args, None
+        self.record = args.work / "sql-standin.record.jsonl"
+
+    def __enter__(self):
+        work = self.args.work
+        port_file, control = work / "sql-standin.port", work / "sql-standin.control.json"
+        for path in (port_file, self.record):
+            path.unlink(missing_ok=True)
+        control.write_text(json.dumps({"login": "accept"}), encoding="utf-8")
+        library = work / "gss_standin.so"
+        bits = [] if is_64bit_program(self.args.app) else ["-m32"]
+        subprocess.run(["cc", *bits, "-shared", "-fPIC", "-o", str(library),
+                        str(Path(__file__).resolve().parent / "doubles" / "gss_standin.c")],
+                       check=True, timeout=120)
+        # The installer names this computer; Wine gives the host's name, up to its first dot.
+        computer = os.uname().nodename.split(".")[0].upper()
+        address = socket.gethostbyname(computer)
+        expect(address.startswith("127."), f"{computer} resolves to {address}, not to this machine")
+        self.process = subprocess.Popen(
+            [sys.executable, str(self.args.tools / "sql-standin.py"), "--host", address,
+             "--port-file", str(port_file), "--control", str(control), "--record", str(self.record)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        port = wait_until(lambda: port_file.exists() and port_file.read_text().strip(),
+                          "the SQL Server stand-in listens")
+        os.environ.update({"TDSPORT": port, "TDSVER": "7.4", "LD_PRELOAD": str(library)})
+        return self
+
+    def __exit__(self, *exc):
+        for name in ("TDSPORT", "TDSVER", "LD_PRELOAD"):
+            os.environ.pop(name, None)
+        self.process.terminate()
+        self.process.wait(timeout=30)
+
+    def events(self):
+        if not self.record.exists():
+            return []
+        return [json.loads(line) for line in self.record.read_text(encoding="utf-8").splitlines()]
 
 
 def windows_path(path):
@@ -130,24 +212,21 @@ def registry_value(prefix, key, name):
     return None
 
 
-def administrator_installs(args, prefix, server):
+def administrator_installs(args, prefix, server, standin):
     publish(args, prefix, server)
     with As("Administrator"), Installation(args, prefix) as run:
         choose_2008r2(run)
         text = run.driver.wait_box(CAPTION, 600)
-        expect(text.replace("\r\n", "\n").replace("\r", "\n").startswith(NO_CONNECTION),
-               f"box {text!r} instead of the connection message")
-        run.driver("answer", "확인")
-        text = run.driver.wait_box(CAPTION, 300)
         expect(text == COMPLETED, f"box {text!r} instead of the completion message")
         run.driver.wait_window(FORM_CLASS, CAPTION)
         controls = run.driver.controls()
         expect((controls[ENGINE_BOX]["checked"], controls[ENGINE_BOX]["enabled"]) == ("1", "0"),
                "the engine box ticked and disabled after the verified installation")
-        expect(controls[DATABASE_BOX]["checked"] == "0", "the database box cleared")
+        expect((controls[DATABASE_BOX]["checked"], controls[DATABASE_BOX]["enabled"]) == ("1", "0"),
+               "the database box ticked and disabled after the attach")
         run.driver("answer", "확인")
         run.wait_end()
-    computer = wait_until(lambda: os.uname().nodename.upper(), "host name")
+    computer = os.uname().nodename.split(".")[0].upper()
     records = read_record(prefix)
     expect(records == [expected_parameters(computer, "Administrator")],
            f"the double was called with {records!r}")
@@ -155,12 +234,20 @@ def administrator_installs(args, prefix, server):
         unpacked = drive_c(prefix) / "DovaniDemo" / "Data" / name
         expect(unpacked.is_file(), f"{name} not unpacked into the data folder")
         expect(unpacked.read_bytes().startswith(name.encode("ascii")), f"{name} is not the packed file")
+    events = standin.events()
+    logins = [e for e in events if e["event"] == "login"]
+    expect(logins and all(e["integrated"] and e["database"] == "master" and not e["password_given"]
+                          for e in logins), "the database steps log in to master as Windows' user")
+    batches = [masked(e["text"], args.login_sha256) for e in events if e["event"] == "batch"]
+    expected = expected_statements(args.login_name)
+    expect(batches == expected,
+           "the stand-in received other statements:\n" + "\n".join(batches))
     prefix.kill()  # writes the registry out
     port = registry_value(prefix, NET_LIB_TCP, "TcpPort")
     expect(port == "4171", f"the engine's port entry is {port!r}")
 
 
-def other_user_is_refused(args, prefix, server):
+def other_user_is_refused(args, prefix, server, standin):
     publish(args, prefix, server)
     with As("kim"), Installation(args, prefix) as run:
         choose_2008r2(run)
@@ -169,6 +256,7 @@ def other_user_is_refused(args, prefix, server):
         expect(c[ENGINE_BOX]["checked"] == "1", "the engine box stays ticked")
         run.close_window()
     expect(not read_record(prefix), "the setup ran for another user")
+    expect(not standin.events(), "the database was reached for another user")
 
 
 def main():
@@ -177,9 +265,11 @@ def main():
                  "--tools-library", "--sevenzip-bin"):
         parser.add_argument(name, type=Path, required=True)
     parser.add_argument("--sa-sha256", required=True, help="SHA-256 of the built-in 'sa' password")
+    parser.add_argument("--login-name", required=True, help="the built-in database login")
+    parser.add_argument("--login-sha256", required=True, help="SHA-256 of its password")
     args = parser.parse_args()
     args.holder = None
-    missing = missing_tool("openssl", "7zz", app=args.app)
+    missing = missing_tool("openssl", "7zz", "cc", app=args.app)
     kind = "x64" if is_64bit_program(args.app) else "ia32"
     if not missing and not (args.sevenzip_bin / "win" / kind / "7za.exe").is_file():
         missing = "7zip-bin is not installed (tools/install-deps.sh)"
@@ -192,12 +282,12 @@ def main():
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
     failed = 0
-    with Display() as display, Server(args) as server:
+    with Display() as display, Server(args) as server, SqlStandIn(args) as standin:
         os.environ["DOVANI_UPDATE_SERVER"] = server.address
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
             for scenario in scenarios:
-                run = lambda: scenario(args, prefix, server)  # noqa: E731
+                run = lambda: scenario(args, prefix, server, standin)  # noqa: E731
                 if not run_scenario(scenario, run, display, args.work):
                     failed += 1
                 prefix.kill()
