@@ -26,6 +26,8 @@ if [ "${1:-}" = "--check" ]; then
     for arch in ia32 x64; do
         [ -f "$DOVANI_7ZIP_BIN/win/$arch/7za.exe" ] || exit 1
     done
+    # The end-to-end tests build a small library for 32-bit Wine too.
+    dpkg -s gcc-multilib >/dev/null 2>&1 || exit 1
     locale -a | grep -qi '^ko_KR.utf8$' && locale -a | grep -qi '^en_US.utf8$' || exit 1
     exit 0
 fi
@@ -39,7 +41,7 @@ apt-get install -y --no-install-recommends \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
     wine wine32 wine64 xvfb x11-utils xdotool imagemagick fonts-nanum locales clang-format \
     unixodbc odbcinst libodbc2 libodbc2:i386 tdsodbc tdsodbc:i386 \
-    7zip npm
+    7zip npm gcc-multilib
 
 # The Windows 7-Zip of the test and demo servers. The 64-bit build's end-to-end tests take its x64
 # twin on machines where 32-bit Windows programs cannot start under Wine.

@@ -53,14 +53,30 @@ python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/D
 rm -f "$server.port"
 python3 tools/update-server.py --root "$server" --port-file "$server.port" >"$server.log" 2>&1 &
 server_pid=$!
+# The database goes to the SQL Server stand-in, reached under this computer's name on a Windows
+# login: FreeTDS takes the port from TDSPORT and, for the login, the GSS-API stand-in preloaded
+# into Wine.
+computer_address=$(getent hosts "$(hostname | cut -d. -f1)" | awk '{print $1; exit}')
+case "$computer_address" in 127.*) ;; *) computer_address=127.0.0.1 ;; esac
+rm -f "$server.sql.port" "$dir/demo-sql.record.jsonl"
+echo '{"login": "accept"}' >"$server.sql.json"
+python3 tools/sql-standin.py --host "$computer_address" --port-file "$server.sql.port" \
+    --control "$server.sql.json" --record "$dir/demo-sql.record.jsonl" >"$server.sql.log" 2>&1 &
+sql_pid=$!
+gss_bits=-m64
+[ "$preset" = win32 ] && gss_bits=-m32
+cc "$gss_bits" -shared -fPIC -o "$dir/gss_standin.so" tests/e2e/doubles/gss_standin.c
 cleanup() {
     WINEPREFIX="$DOVANI_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    kill "$server_pid" 2>/dev/null || true
+    kill "$server_pid" "$sql_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$server.port" ] && break; sleep 0.1; done
 [ -s "$server.port" ] || { echo "the demo update server did not start" >&2; exit 1; }
 export DOVANI_UPDATE_SERVER="http://127.0.0.1:$(cat "$server.port")"
+for _ in $(seq 100); do [ -s "$server.sql.port" ] && break; sleep 0.1; done
+[ -s "$server.sql.port" ] || { echo "the SQL Server stand-in did not start" >&2; exit 1; }
+export TDSPORT="$(cat "$server.sql.port")" TDSVER=7.4 LD_PRELOAD="$PWD/$dir/gss_standin.so"
 echo "Running $program ($preset) in $DOVANI_WINEPREFIX against $DOVANI_UPDATE_SERVER"
 
 if [ -n "${DISPLAY:-}" ]; then
