@@ -1,8 +1,11 @@
 #include "core/InstallDriver.h"
 
 #include "core/RestartResume.h"
+#include "database/DatabaseFiles.h"
+#include "database/SqlEngine.h"
 #include "deployment/ExtraComponents.h"
 #include "deployment/ProgramFiles.h"
+#include "deployment/Shortcuts.h"
 #include "model/ComponentBoxes.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
@@ -123,13 +126,19 @@ void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
 
 }  // namespace
 
-InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
+InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseContext& db,
+                                  const toolkit::UpdateServer& server) {
     // Each step takes its place here, in this order:
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
     // InstallExtraComponents, SetupEnvironment.
     const prerequisites::RestartForResume restart{[&ctx] { SaveSetupState(ctx, true); },
                                                   [&ctx] { RestartWindows(ctx); }};
+    auto shortcut = [&ctx](const std::wstring& target, const std::wstring& name,
+                           const std::wstring& group) {
+        deployment::CreateShortcut(ctx, target, L"", name, group, deployment::OnDesktop::No,
+                                   deployment::InProgramMenu::Yes);
+    };
     return {
         {L"InstallDotNetFramework",
          [&ctx, &server] { return prerequisites::InstallDotNetFramework(ctx, server); }},
@@ -139,6 +148,12 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
          [&ctx, &server, restart] {
              return prerequisites::InstallPowerShell(ctx, server, restart);
          }},
+        {L"InstallSQLEngine",
+         [&ctx, &db, &server, shortcut] {
+             return database::InstallSQLEngine(ctx, server, db.credentials, shortcut);
+         }},
+        {L"InstallSQLDBFile",
+         [&ctx, &db, &server] { return database::InstallSQLDBFile(ctx, db, server); }},
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "database/DatabaseConnection.h"
 #include "model/SetupContext.h"
 #include "toolkit/Download.h"
 
@@ -18,8 +19,9 @@ struct InstallStep {
 
 using InstallChain = std::vector<InstallStep>;
 
-// The installation's steps in their fixed order.
-InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server);
+// The installation's steps in their fixed order; the database steps use the window's connection.
+InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseContext& db,
+                                  const toolkit::UpdateServer& server);
 
 // The install button, and the automatic continuation after a restart: tidies the selection,
 // checks and creates the installation folder, locks the window, runs the chain until a step

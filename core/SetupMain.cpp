@@ -74,7 +74,7 @@ void TSetupMainForm::OnClick(ControlId id) {
 }
 
 void TSetupMainForm::SetupButtonClick() {
-    core::SetupButtonClick(context_, StandardInstallChain(context_, server_));
+    core::SetupButtonClick(context_, StandardInstallChain(context_, database_, server_));
 }
 
 void TSetupMainForm::FormCreate() {

@@ -2,21 +2,31 @@
 """Lays out a small update-server tree for the demo and the end-to-end tests:
 
     <root>/FTP/Update/Shop/Setup/    the product folder: "DovaniSetup.ini", the program files it
-                                     lists for the POS and back-office programs, a COM control
-    <root>/FTP/Update/Common/Setup/  the common folder, with one small file
+                                     lists for the POS and back-office programs, a COM control,
+                                     and "DB.7z" (the suite's data and log file, packed on the
+                                     host with 7-Zip)
+    <root>/FTP/Update/Common/Setup/  the common folder: one small file, the Windows 7-Zip
+                                     "7za.exe", and with --double the stand-ins of vendors'
+                                     setups under their real names
 
 and signs each folder's FileIndex.sha256 with the test key, as the publisher's tool does
 ("<sha256> <size> <name>" lines sorted by name, an RSA PKCS#1 v1.5 SHA-256 signature beside it,
 made with the openssl command line).
 
     make-demo-packages.py --root DIR --control DovaniDemo.ocx [--key PEM] [--edition N]
-                          [--omit NAME] [--tamper NAME]
+                          [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe]
+                          [--double-program SetupDouble.exe --double NAME=DESCRIPTION ...]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
-signing (the server then serves a file that fails the check)."""
+signing (the server then serves a file that fails the check). --sevenzip names the Windows
+7za.exe to serve (default: the win/ia32 build of the npm package 7zip-bin, in $DOVANI_7ZIP_BIN or
+where tools/install-deps.sh puts it). Each --double serves the generic setup double
+(--double-program) under the package name NAME, with the description in the file DESCRIPTION
+appended to it (see tests/e2e/doubles/SetupDouble.c)."""
 import argparse
 import hashlib
+import os
 import shutil
 import subprocess
 import sys
@@ -26,6 +36,12 @@ HERE = Path(__file__).resolve().parent
 PRODUCT = Path("FTP/Update/Shop/Setup")
 COMMON = Path("FTP/Update/Common/Setup")
 CONTROL = "DovaniDemo.ocx"
+SEVENZIP_BIN = Path(os.environ.get("DOVANI_7ZIP_BIN", "/opt/dovani/npm/node_modules/7zip-bin"))
+SEVENZIP = SEVENZIP_BIN / "win" / "ia32" / "7za.exe"
+DATABASE_ARCHIVE = "DB.7z"
+DATABASE_FILES = ("DovaniShop_Data.mdf", "DovaniShop_Log.ldf")
+# What the setup double finds after its own program: this line, then its description.
+DOUBLE_MARKER = b"\n[dovani-double]\n"
 
 # The manifest places one file in each destination the installer knows; keywords in mixed case,
 # as the publisher writes them.
@@ -73,8 +89,41 @@ def tamper(path):
     path.write_bytes(bytes(data))
 
 
-def build(root, control, key, edition=1, omit=None, tampered=None):
-    """Writes the tree below `root` (replacing an earlier one); returns the product folder."""
+def host_7zip():
+    for tool in ("7zz", "7z", "7za"):
+        found = shutil.which(tool)
+        if found:
+            return found
+    raise SystemExit("no 7-Zip on this machine (tools/install-deps.sh installs the 7zip package)")
+
+
+def database_file_bytes(name, edition):
+    # Not a real database: the tests only follow the files to their place and name.
+    return f"{name}: demo database file of 도바니 전문점, edition {edition}\r\n".encode("utf-8")
+
+
+def pack_database(product, edition):
+    """DB.7z with the data and the log file at its top level."""
+    work = product / ".db"
+    work.mkdir()
+    for name in DATABASE_FILES:
+        (work / name).write_bytes(database_file_bytes(name, edition))
+    subprocess.run([host_7zip(), "a", "-t7z", "-bd", "-y", str(product / DATABASE_ARCHIVE),
+                    *DATABASE_FILES], cwd=work, check=True, stdout=subprocess.DEVNULL)
+    shutil.rmtree(work)
+
+
+def with_description(program, description):
+    """The double's program with its description appended after the marker."""
+    text = Path(description).read_text(encoding="utf-8").replace("\r\n", "\n")
+    return Path(program).read_bytes() + DOUBLE_MARKER + text.encode("utf-8")
+
+
+def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVENZIP,
+          double_program=None, doubles=()):
+    """Writes the tree below `root` (replacing an earlier one); returns the product folder.
+    `doubles` pairs a package name with the description its copy of `double_program` carries.
+    `omit` and `tampered` name a file of either folder."""
     product, common = root / PRODUCT, root / COMMON
     for folder in (product, common):
         shutil.rmtree(folder, ignore_errors=True)
@@ -84,13 +133,19 @@ def build(root, control, key, edition=1, omit=None, tampered=None):
         if name != CONTROL:
             (product / name).write_bytes(program_file_text(name, edition))
     shutil.copyfile(control, product / CONTROL)
+    pack_database(product, edition)
     (common / "CommonDemo.txt").write_bytes(program_file_text("CommonDemo.txt", edition))
+    if sevenzip and Path(sevenzip).is_file():
+        shutil.copyfile(sevenzip, common / "7za.exe")
+    for name, description in doubles:
+        (common / name).write_bytes(with_description(double_program, description))
     write_index(product, key)
     write_index(common, key)
+    folder_of = lambda name: product if (product / name).exists() else common  # noqa: E731
     if omit:
-        (product / omit).unlink()
+        (folder_of(omit) / omit).unlink()
     if tampered:
-        tamper(product / tampered)
+        tamper(folder_of(tampered) / tampered)
     return product
 
 
@@ -100,10 +155,21 @@ def main():
     parser.add_argument("--control", type=Path, required=True, help="the built COM control")
     parser.add_argument("--key", type=Path, default=HERE / "testkeys" / "test-private.pem")
     parser.add_argument("--edition", type=int, default=1)
-    parser.add_argument("--omit", choices=LISTED)
-    parser.add_argument("--tamper", choices=LISTED)
+    parser.add_argument("--omit", help="a file of either folder to delete after signing")
+    parser.add_argument("--tamper", help="a file of either folder to change after signing")
+    parser.add_argument("--sevenzip", type=Path, default=SEVENZIP,
+                        help="the Windows 7za.exe to serve in the common folder")
+    parser.add_argument("--double-program", type=Path, help="the built setup double")
+    parser.add_argument("--double", action="append", default=[], metavar="NAME=DESCRIPTION",
+                        help="serve the double as NAME, doing what the file DESCRIPTION says")
     args = parser.parse_args()
-    product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper)
+    doubles = [tuple(entry.split("=", 1)) for entry in args.double]
+    if any(len(pair) != 2 for pair in doubles) or (doubles and not args.double_program):
+        parser.error("--double NAME=DESCRIPTION needs --double-program")
+    if args.sevenzip and not args.sevenzip.is_file():
+        parser.error(f"no 7za.exe at {args.sevenzip} (tools/install-deps.sh installs it)")
+    product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
+                    args.sevenzip, args.double_program, doubles)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 

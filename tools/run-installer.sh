@@ -23,24 +23,60 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
 fi
 dir="build/$preset$tag"
 cmake --preset "$preset" -B "$dir" >/dev/null
-cmake --build "$dir" -j 2 --target DovaniShopSetupTestKey DovaniDemoControl uidriver
+cmake --build "$dir" -j 2 --target DovaniShopSetupTestKey DovaniDemoControl uidriver SetupDouble \
+    SqlToolsLibrary
 program="$PWD/$dir/app/testkey/DovaniShopSetup.exe"
 export DOVANI_WINEPREFIX="${DOVANI_WINEPREFIX:-$HOME/.wine-dovani-run-$preset}"
 
 # The demo server: a free port of 127.0.0.1, stopped with everything else when this script ends.
 server="$PWD/$dir/demo-server"
-python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx"
+# SQL Server 2008 R2 is played by the setup double: it leaves the engine's key and tools library
+# where a 32-bit program looks for them and records its command line (passwords masked) in
+# C:\dovani-doubles of the prefix. 7-Zip is the build of the program's own kind.
+if [ "$preset" = win64 ]; then
+    sevenzip=x64 program_files='%ProgramFiles(x86)%'
+else
+    sevenzip=ia32 program_files='%ProgramFiles%'
+fi
+tools_library="Z:$(cd "$dir/tests/e2e" && pwd)/SQLSVC.DLL"
+{
+    echo 'record=C:\dovani-doubles\SQLEXPRWT_KOR.txt'
+    echo 'mask=/SAPWD='
+    echo 'key=HKLM\SOFTWARE\Microsoft\Microsoft SQL Server\100\Tools'
+    echo "copy=${tools_library//\//\\}|$program_files\\Microsoft SQL Server\\100\\Tools\\Binn\\SQLSVC.DLL"
+} >"$dir/demo-engine-double.txt"
+sevenzip_bin="${DOVANI_7ZIP_BIN:-/opt/dovani/npm/node_modules/7zip-bin}"
+python3 tools/make-demo-packages.py --root "$server" --control "$dir/tests/e2e/DovaniDemo.ocx" \
+    --sevenzip "$sevenzip_bin/win/$sevenzip/7za.exe" --double-program "$dir/tests/e2e/SetupDouble.exe" \
+    --double "SQLEXPRWT_x86_KOR.exe=$dir/demo-engine-double.txt" \
+    --double "SQLEXPRWT_x64_KOR.exe=$dir/demo-engine-double.txt"
 rm -f "$server.port"
 python3 tools/update-server.py --root "$server" --port-file "$server.port" >"$server.log" 2>&1 &
 server_pid=$!
+# The database goes to the SQL Server stand-in, reached under this computer's name on a Windows
+# login: FreeTDS takes the port from TDSPORT and, for the login, the GSS-API stand-in preloaded
+# into Wine.
+computer_address=$(getent hosts "$(hostname | cut -d. -f1)" | awk '{print $1; exit}')
+case "$computer_address" in 127.*) ;; *) computer_address=127.0.0.1 ;; esac
+rm -f "$server.sql.port" "$dir/demo-sql.record.jsonl"
+echo '{"login": "accept"}' >"$server.sql.json"
+python3 tools/sql-standin.py --host "$computer_address" --port-file "$server.sql.port" \
+    --control "$server.sql.json" --record "$dir/demo-sql.record.jsonl" >"$server.sql.log" 2>&1 &
+sql_pid=$!
+gss_bits=-m64
+[ "$preset" = win32 ] && gss_bits=-m32
+cc "$gss_bits" -shared -fPIC -o "$dir/gss_standin.so" tests/e2e/doubles/gss_standin.c
 cleanup() {
     WINEPREFIX="$DOVANI_WINEPREFIX" wineserver -k >/dev/null 2>&1 || true
-    kill "$server_pid" 2>/dev/null || true
+    kill "$server_pid" "$sql_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 100); do [ -s "$server.port" ] && break; sleep 0.1; done
 [ -s "$server.port" ] || { echo "the demo update server did not start" >&2; exit 1; }
 export DOVANI_UPDATE_SERVER="http://127.0.0.1:$(cat "$server.port")"
+for _ in $(seq 100); do [ -s "$server.sql.port" ] && break; sleep 0.1; done
+[ -s "$server.sql.port" ] || { echo "the SQL Server stand-in did not start" >&2; exit 1; }
+export TDSPORT="$(cat "$server.sql.port")" TDSVER=7.4 LD_PRELOAD="$PWD/$dir/gss_standin.so"
 echo "Running $program ($preset) in $DOVANI_WINEPREFIX against $DOVANI_UPDATE_SERVER"
 
 if [ -n "${DISPLAY:-}" ]; then
@@ -69,5 +105,6 @@ if [ $# -gt 0 ]; then
     echo "Screenshot: $dir/installer.png"
     exit
 fi
-python3 tests/e2e/program_files_demo.py --app "$program" --driver "$PWD/$dir/tests/e2e/uidriver.exe" \
+# Wine reports $USER as the Windows user: the engine's setup runs only for the Administrator.
+USER=Administrator python3 tests/e2e/program_files_demo.py --with-engine --app "$program" --driver "$PWD/$dir/tests/e2e/uidriver.exe" \
     --wine-run cmake/wine-run.sh --prefix "$DOVANI_WINEPREFIX" --pictures "$PWD/$dir"

@@ -25,8 +25,9 @@ Every event is appended to the record file as one JSON object per line, in the o
     {"event": "batch", "text": ...}
 The password itself is never recorded.
 
-    sql-standin.py [--port N] [--port-file FILE] [--control FILE] [--record FILE]
-Port 0 (the default) takes a free port on 127.0.0.1; --port-file receives it once it listens.
+    sql-standin.py [--host ADDRESS] [--port N] [--port-file FILE] [--control FILE] [--record FILE]
+Port 0 (the default) takes a free port on 127.0.0.1 (or the loopback address --host names);
+--port-file receives it once it listens.
 """
 import argparse
 import json
@@ -216,6 +217,7 @@ class Connection:
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--host", default="127.0.0.1")
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file")
     parser.add_argument("--control")
@@ -246,7 +248,9 @@ def main():
 
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    listener.bind(("127.0.0.1", args.port))
+    if not args.host.startswith("127."):
+        parser.error("the stand-in listens on a loopback address only")
+    listener.bind((args.host, args.port))
     listener.listen(16)
     if args.port_file:
         with open(args.port_file + ".tmp", "w") as f:

@@ -271,9 +271,11 @@ TEST(StandardChain, ItsStepsKeepTheInstallationsOrder) {
     InstallerOnPc app;
     const toolkit::UpdateServer server;
     std::vector<std::wstring> names;
-    for (const auto& step : StandardInstallChain(app.ctx(), server)) names.push_back(step.name);
+    for (const auto& step : StandardInstallChain(app.ctx(), app.form.Database(), server))
+        names.push_back(step.name);
     for (const auto* step : {L"InstallDotNetFramework", L"InstallWindowsInstaller",
-                             L"InstallPowerShell", L"InstallFonts", L"InstallExtraComponents"}) {
+                             L"InstallPowerShell", L"InstallSQLEngine", L"InstallSQLDBFile",
+                             L"InstallProgramFiles", L"InstallFonts", L"InstallExtraComponents"}) {
         EXPECT_THAT(names, ::testing::Contains(step));
     }
     auto next = order.begin();
