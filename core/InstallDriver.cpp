@@ -118,7 +118,8 @@ void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
 
 }  // namespace
 
-InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
+InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server,
+                                  const deployment::EnvironmentServices& environment) {
     // Each step takes its place here, in this order:
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
@@ -127,6 +128,8 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::Updat
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
+        {L"SetupEnvironment",
+         [&ctx, environment] { return deployment::SetupEnvironment(ctx, environment); }},
     };
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "deployment/EnvironmentRegistration.h"
 #include "model/SetupContext.h"
 #include "toolkit/Download.h"
 
@@ -18,8 +19,10 @@ struct InstallStep {
 
 using InstallChain = std::vector<InstallStep>;
 
-// The installation's steps in their fixed order.
-InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server);
+// The installation's steps in their fixed order; `environment` is what the last step needs of
+// the database side.
+InstallChain StandardInstallChain(model::SetupContext& ctx, const toolkit::UpdateServer& server,
+                                  const deployment::EnvironmentServices& environment);
 
 // The install button, and the automatic continuation after a restart: tidies the selection,
 // checks and creates the installation folder, locks the window, runs the chain until a step
