@@ -10,11 +10,13 @@ and signs each folder's FileIndex.sha256 with the test key, as the publisher's t
 made with the openssl command line).
 
     make-demo-packages.py --root DIR --control DovaniDemo.ocx [--key PEM] [--edition N]
-                          [--omit NAME] [--tamper NAME]
+                          [--omit NAME] [--tamper NAME] [--programs EXE]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
-signing (the server then serves a file that fails the check)."""
+signing (the server then serves a file that fails the check); --programs adds the suite's own
+programs (the back-office and POS programs, the POS companion and the updater), each a copy of
+the given Windows program."""
 import argparse
 import hashlib
 import shutil
@@ -43,6 +45,9 @@ DemoWindows.txt=WIN
 DemoSystem.txt=SYS
 {CONTROL}=DLL
 """
+
+# The suite's own programs, with the manifest section that installs each.
+PROGRAMS = {"DovaniShop.exe": "BACK", "DovoRAR.exe": "POS", "Demon.exe": "POS", "Updater.exe": "POS"}
 
 # The files the manifest lists, the control last.
 LISTED = ["PosDemo.txt", "BackDemo.txt", "DemoLibrary.txt", "DemoPatch.txt", "DemoWindows.txt",
@@ -73,13 +78,18 @@ def tamper(path):
     path.write_bytes(bytes(data))
 
 
-def build(root, control, key, edition=1, omit=None, tampered=None):
+def build(root, control, key, edition=1, omit=None, tampered=None, programs=None):
     """Writes the tree below `root` (replacing an earlier one); returns the product folder."""
     product, common = root / PRODUCT, root / COMMON
     for folder in (product, common):
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
-    (product / "DovaniSetup.ini").write_bytes(MANIFEST.replace("\n", "\r\n").encode("ascii"))
+    manifest = MANIFEST
+    if programs:
+        for name, section in PROGRAMS.items():
+            manifest = manifest.replace(f"[{section}]\n", f"[{section}]\n{name}=APP\n")
+            shutil.copyfile(programs, product / name)
+    (product / "DovaniSetup.ini").write_bytes(manifest.replace("\n", "\r\n").encode("ascii"))
     for name in LISTED:
         if name != CONTROL:
             (product / name).write_bytes(program_file_text(name, edition))
@@ -102,8 +112,10 @@ def main():
     parser.add_argument("--edition", type=int, default=1)
     parser.add_argument("--omit", choices=LISTED)
     parser.add_argument("--tamper", choices=LISTED)
+    parser.add_argument("--programs", type=Path, help="a Windows program copied as each program")
     args = parser.parse_args()
-    product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper)
+    product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
+                    args.programs)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 
