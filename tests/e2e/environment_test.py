@@ -15,12 +15,13 @@ import os
 import re
 import shutil
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from program_files_test import SETUP_FOLDER, Installation, Server, drive_c  # noqa: E402
 from winedrive import (  # noqa: E402
-    CAPTION, DB_CAPTION, DB_FORM_CLASS, Display, Prefix, end_on_signals, expect, missing_tool,
+    CAPTION, DB_CAPTION, DB_FORM_CLASS, Display, DriverError, Prefix, end_on_signals, expect, missing_tool,
     run_scenario, same_text, scenarios_for)
 
 COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
@@ -96,10 +97,23 @@ def find_links(prefix, name):
     return [p for p in drive_c(prefix).rglob(name + ".lnk")]
 
 
+def answering_controls(driver, seconds=120):
+    """The controls of a window that has just opened: a thread that was busy for a while before
+    counts as hung until the window's own loop has run."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return driver.controls()
+        except DriverError as error:
+            if "does not answer" not in str(error) or time.monotonic() > deadline:
+                raise
+            time.sleep(0.5)
+
+
 def fill_database_dialog(run, screenshot):
     d = run.driver
     d.wait_window(DB_FORM_CLASS, DB_CAPTION, 300)
-    c = d.controls()
+    c = answering_controls(d)
     expect(c[DB_IP_EDIT]["text"] == "127.0.0.1", f"server field {c[DB_IP_EDIT]['text']!r}")
     expect(c[DB_NAME_EDIT]["text"] == "DovaniShop", f"database field {c[DB_NAME_EDIT]['text']!r}")
     expect(c[DB_NAME_LABEL]["text"] == "ＤＢ 이름", "the full-width label")

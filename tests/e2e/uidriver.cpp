@@ -213,13 +213,30 @@ class Driver {
                      [&] { return (box_ = FindVisible(L"#32770", title)) != nullptr; })) {
             throw Failure("no message box " + ToUtf8(title));
         }
+        // A thread that was busy for a while before its box opened counts as hung until the box's
+        // own loop runs: its text is read again until it answers.
         std::wstring message;
-        for (HWND child : Descendants(box_)) {
+        bool answered = false;
+        WaitFor(static_cast<unsigned>(ms), [&] {
+            try {
+                message = BoxText(box_);
+                return answered = true;
+            } catch (const Failure&) {
+                return !::IsWindow(box_);
+            }
+        });
+        if (!answered) throw Failure("the box does not answer");
+        Print(L"text=" + message);
+    }
+
+    static std::wstring BoxText(HWND box) {
+        std::wstring message;
+        for (HWND child : Descendants(box)) {
             if (_wcsicmp(ClassOf(child).c_str(), L"Static") != 0) continue;
             const std::wstring text = TextOf(child);
             if (text.size() > message.size()) message = text;
         }
-        Print(L"text=" + message);
+        return message;
     }
 
     static int ButtonId(const std::wstring& name) {
