@@ -14,6 +14,7 @@
 #include "platform/PlatformError.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
+#include "platform/win32/Win32DialogHost.h"
 #include "platform/win32/Win32Platform.h"
 
 namespace {
@@ -66,6 +67,8 @@ int Run(HINSTANCE instance) {
     core::TSetupMainForm form(os, settings.Server(), settings.Credentials());
     win32::MainWindow window(instance, form.Window());
     adapters.dialogs.SetOwner(window.Handle());
+    win32::Win32DialogHost dialogHost(instance, window.Handle(), adapters.dialogs);
+    form.SetDialogHost(&dialogHost);
     form.FormCreate();
     if (!form.Terminated()) {
         form.Window().Show();

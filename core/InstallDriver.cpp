@@ -127,7 +127,8 @@ void ShowDefaultErrorBox(model::SetupContext& ctx, const std::wstring& text) {
 }  // namespace
 
 InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseContext& db,
-                                  const toolkit::UpdateServer& server) {
+                                  const toolkit::UpdateServer& server,
+                                  const deployment::EnvironmentServices& environment) {
     // Each step takes its place here, in this order:
     // InstallDotNetFramework, InstallWindowsInstaller, InstallPowerShell, InstallSQLEngine,
     // InstallSQLDBFile, InstallProgramFiles, InstallVANModule, InstallFonts,
@@ -159,6 +160,8 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseCo
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
         {L"InstallExtraComponents",
          [&ctx, &server] { return deployment::InstallExtraComponents(ctx, server); }},
+        {L"SetupEnvironment",
+         [&ctx, environment] { return deployment::SetupEnvironment(ctx, environment); }},
     };
 }
 

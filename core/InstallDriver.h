@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "database/DatabaseConnection.h"
+#include "deployment/EnvironmentRegistration.h"
 #include "model/SetupContext.h"
 #include "toolkit/Download.h"
 
@@ -19,9 +20,11 @@ struct InstallStep {
 
 using InstallChain = std::vector<InstallStep>;
 
-// The installation's steps in their fixed order; the database steps use the window's connection.
+// The installation's steps in their fixed order; the database steps use the window's connection,
+// and `environment` is what the last step needs of the database side.
 InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseContext& db,
-                                  const toolkit::UpdateServer& server);
+                                  const toolkit::UpdateServer& server,
+                                  const deployment::EnvironmentServices& environment);
 
 // The install button, and the automatic continuation after a restart: tidies the selection,
 // checks and creates the installation folder, locks the window, runs the chain until a step

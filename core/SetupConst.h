@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/SetupCommonConst.h"
+
 // The fixed tables that name the suite's parts. Row positions are stored in the saved selection
 // and tested by index, so their order never changes.
 namespace dovani::core {
@@ -26,33 +28,13 @@ inline constexpr std::array<const wchar_t*, 4> VANSecurityModuleNames = {
     L"소프트캠프 보안모듈(PS/2 MSR용)",
 };
 
-struct ProgramEntry {
-    const wchar_t* fileName;
-    const wchar_t* displayName;
-};
-
-inline constexpr std::array<ProgramEntry, 1> BackOfficePrograms = {{
-    {L"DovaniShop.exe", L"도바니 전문점 관리"},
-}};
-
-inline constexpr std::array<ProgramEntry, 2> PosPrograms = {{
-    {L"DovoRAR.exe", L"도바니 전문점 POS"},
-    {L"Demon.exe", L"도바니 전문점 POS Demon"},
-}};
-
-struct PostInstallRun {
-    const wchar_t* program;
-    const wchar_t* parameters;
-};
-
-// Run from the installation folder after installation when the group was selected: either
-// program, back-office program, POS program, database engine.
-inline constexpr std::array<PostInstallRun, 4> PostInstallRuns = {{
-    {L"Updater.exe", L""},
-    {L"", L""},
-    {L"", L""},
-    {L"", L""},
-}};
+// The suite's programs and what runs after their installation live with the names every layer
+// shares.
+using model::BackOfficePrograms;
+using model::PosPrograms;
+using model::PostInstallRun;
+using model::PostInstallRuns;
+using model::ProgramEntry;
 
 struct WindowEntry {
     const wchar_t* title;

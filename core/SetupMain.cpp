@@ -9,6 +9,8 @@
 #include "core/SetupConst.h"
 #include "core/StartupDetection.h"
 #include "core/WorkingFolder.h"
+#include "database/Firewall.h"
+#include "database/SetupDBConfig.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
@@ -74,7 +76,32 @@ void TSetupMainForm::OnClick(ControlId id) {
 }
 
 void TSetupMainForm::SetupButtonClick() {
-    core::SetupButtonClick(context_, StandardInstallChain(context_, database_, server_));
+    core::SetupButtonClick(
+        context_, StandardInstallChain(context_, database_, server_, EnvironmentServices()));
+}
+
+deployment::EnvironmentServices TSetupMainForm::EnvironmentServices() {
+    deployment::EnvironmentServices services;
+    services.ConfigureFirewall = [this] {
+        database::ConfigureFirewall(context_, L"", database::FirewallRules::Add);
+    };
+    services.ConnectAdministrator = [this](const std::wstring& server, const std::wstring& port,
+                                           const std::wstring& name) {
+        return database::ConnectDatabase(context_, database_, false, true, server, port, name);
+    };
+    services.AskDatabaseSettings =
+        [this](const std::wstring& dbip,
+               const std::wstring& dbName) -> std::optional<deployment::DatabaseSettings> {
+        if (!dialogHost_) return std::nullopt;
+        database::TSetupDBConfigForm dialog(context_, credentials_);
+        dialog.DBIP = dbip;
+        dialog.DBName = dbName;
+        dialog.SetupProgram = 3;
+        if (!dialog.ShowModal(*dialogHost_)) return std::nullopt;
+        return deployment::DatabaseSettings{dialog.DBIP, dialog.DBName};
+    };
+    services.DatabaseLoginName = credentials_.DatabaseLoginName;
+    return services;
 }
 
 void TSetupMainForm::FormCreate() {

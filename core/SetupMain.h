@@ -3,6 +3,8 @@
 #include <string>
 
 #include "database/DatabaseConnection.h"
+#include "deployment/EnvironmentRegistration.h"
+#include "model/DBConfigWindow.h"
 #include "model/Messages.h"
 #include "model/SetupContext.h"
 #include "model/SetupState.h"
@@ -37,6 +39,12 @@ class TSetupMainForm {
     model::SetupState& State() { return state_; }
     model::SetupContext& Context() { return context_; }
     database::DatabaseContext& Database() { return database_; }
+    // Where the installer's own dialogs show, modally to this window; without one a dialog counts
+    // as cancelled.
+    void SetDialogHost(model::ModalDialogHost* host) { dialogHost_ = host; }
+    // What the environment step needs of the database side: the firewall, the administrator's
+    // connection and the database settings dialog.
+    deployment::EnvironmentServices EnvironmentServices();
     // The program is ending: no further start-up step runs and the message loop ends.
     bool Terminated() const { return terminated_; }
 
@@ -75,6 +83,7 @@ class TSetupMainForm {
     database::DatabaseCredentials credentials_;
     database::SqlConnection DBConnection_;
     database::DatabaseContext database_{DBConnection_, credentials_};
+    model::ModalDialogHost* dialogHost_ = nullptr;
     bool terminated_ = false;
 };
 

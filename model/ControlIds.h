@@ -33,6 +33,15 @@ enum ControlId : int {
     ProgressTitleLabel = 1042,
     ProgressLabel = 1043,
     ProgressBar = 1044,
+
+    // The database settings dialog.
+    BackShape = 2001,
+    DBIPLabel = 2002,
+    DBNameLabel = 2003,
+    DBIPEdit = 2004,
+    DBNameEdit = 2005,
+    OKButton = 2006,
+    CancelButton = 2007,
 };
 
 }  // namespace dovani::model

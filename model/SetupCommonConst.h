@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 // Names shared by the whole suite.
 namespace dovani::model {
 
@@ -12,5 +14,35 @@ inline constexpr const wchar_t* ProductRegistryKey = L"SOFTWARE\\DovaniPOS\\Dova
 inline constexpr const wchar_t* DatabaseName = L"DovaniShop";
 inline constexpr const wchar_t* CommonPackagePath = L"/FTP/Update/Common/Setup/";
 inline constexpr const wchar_t* ProductPackagePathFormat = L"/FTP/Update/%s/Setup/";
+
+struct ProgramEntry {
+    const wchar_t* fileName;
+    const wchar_t* displayName;
+};
+
+// The suite's programs; each table's first entry is the program its shortcut starts. Row
+// positions are stored and tested by index, so their order never changes.
+inline constexpr std::array<ProgramEntry, 1> BackOfficePrograms = {{
+    {L"DovaniShop.exe", L"도바니 전문점 관리"},
+}};
+
+inline constexpr std::array<ProgramEntry, 2> PosPrograms = {{
+    {L"DovoRAR.exe", L"도바니 전문점 POS"},
+    {L"Demon.exe", L"도바니 전문점 POS Demon"},
+}};
+
+struct PostInstallRun {
+    const wchar_t* program;
+    const wchar_t* parameters;
+};
+
+// Run from the installation folder after installation when the group was selected: either
+// program, back-office program, POS program, database engine.
+inline constexpr std::array<PostInstallRun, 4> PostInstallRuns = {{
+    {L"Updater.exe", L""},
+    {L"", L""},
+    {L"", L""},
+    {L"", L""},
+}};
 
 }  // namespace dovani::model

@@ -51,8 +51,11 @@ struct Control {
     bool autoSize = true;  // labels size themselves to their text
     std::wstring caption;  // label, button and check box text, edit text
     std::optional<Colour> textColour;
-    std::optional<Colour> background;  // empty: transparent, or the parent's colour
-    std::optional<int> fontHeight;     // empty: the form's font
+    std::optional<Colour> background;      // empty: transparent, or the parent's colour
+    std::optional<int> fontHeight;         // empty: the form's font
+    std::optional<std::wstring> fontFace;  // empty: the form's font
+    // The input method starts in half-width alphanumeric input when the control gets the focus.
+    bool halfWidthInput = false;
     bool checked = false;
     std::vector<std::wstring> items;
     int itemIndex = -1;

@@ -14,16 +14,17 @@ and signs each folder's FileIndex.sha256 with the test key, as the publisher's t
 made with the openssl command line).
 
     make-demo-packages.py --root DIR --control DovaniDemo.ocx [--key PEM] [--edition N]
-                          [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe]
+                          [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe] [--programs EXE]
                           [--double-program SetupDouble.exe --double NAME=DESCRIPTION ...]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
 signing (the server then serves a file that fails the check). --sevenzip names the Windows
 7za.exe to serve (default: the win/ia32 build of the npm package 7zip-bin, in $DOVANI_7ZIP_BIN or
-where tools/install-deps.sh puts it). Each --double serves the generic setup double
-(--double-program) under the package name NAME, with the description in the file DESCRIPTION
-appended to it (see tests/e2e/doubles/SetupDouble.c)."""
+where tools/install-deps.sh puts it). --programs adds the suite's own programs (the back-office
+and POS programs, the POS companion and the updater), each a copy of the given Windows program.
+Each --double serves the generic setup double (--double-program) under the package name NAME,
+with the description in the file DESCRIPTION appended to it (see tests/e2e/doubles/SetupDouble.c)."""
 import argparse
 import hashlib
 import os
@@ -59,6 +60,9 @@ DemoWindows.txt=WIN
 DemoSystem.txt=SYS
 {CONTROL}=DLL
 """
+
+# The suite's own programs, with the manifest section that installs each.
+PROGRAMS = {"DovaniShop.exe": "BACK", "DovoRAR.exe": "POS", "Demon.exe": "POS", "Updater.exe": "POS"}
 
 # The files the manifest lists, the control last.
 LISTED = ["PosDemo.txt", "BackDemo.txt", "DemoLibrary.txt", "DemoPatch.txt", "DemoWindows.txt",
@@ -120,7 +124,7 @@ def with_description(program, description):
 
 
 def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVENZIP,
-          double_program=None, doubles=()):
+          double_program=None, doubles=(), programs=None):
     """Writes the tree below `root` (replacing an earlier one); returns the product folder.
     `doubles` pairs a package name with the description its copy of `double_program` carries.
     `omit` and `tampered` name a file of either folder."""
@@ -128,7 +132,12 @@ def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVE
     for folder in (product, common):
         shutil.rmtree(folder, ignore_errors=True)
         folder.mkdir(parents=True)
-    (product / "DovaniSetup.ini").write_bytes(MANIFEST.replace("\n", "\r\n").encode("ascii"))
+    manifest = MANIFEST
+    if programs:
+        for name, section in PROGRAMS.items():
+            manifest = manifest.replace(f"[{section}]\n", f"[{section}]\n{name}=APP\n")
+            shutil.copyfile(programs, product / name)
+    (product / "DovaniSetup.ini").write_bytes(manifest.replace("\n", "\r\n").encode("ascii"))
     for name in LISTED:
         if name != CONTROL:
             (product / name).write_bytes(program_file_text(name, edition))
@@ -159,6 +168,7 @@ def main():
     parser.add_argument("--tamper", help="a file of either folder to change after signing")
     parser.add_argument("--sevenzip", type=Path, default=SEVENZIP,
                         help="the Windows 7za.exe to serve in the common folder")
+    parser.add_argument("--programs", type=Path, help="a Windows program copied as each program")
     parser.add_argument("--double-program", type=Path, help="the built setup double")
     parser.add_argument("--double", action="append", default=[], metavar="NAME=DESCRIPTION",
                         help="serve the double as NAME, doing what the file DESCRIPTION says")
@@ -169,7 +179,7 @@ def main():
     if args.sevenzip and not args.sevenzip.is_file():
         parser.error(f"no 7za.exe at {args.sevenzip} (tools/install-deps.sh installs it)")
     product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
-                    args.sevenzip, args.double_program, doubles)
+                    args.sevenzip, args.double_program, doubles, args.programs)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 

@@ -38,16 +38,22 @@ void SimDialogs::CheckAgainst(const ExpectedBox& expected, const ShownBox& shown
 
 int SimDialogs::MessageBox(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     ShownBox shown{text, caption, flags, 0};
-    if (caption_ && caption != *caption_) {
-        problems_.push_back(L"box captioned \"" + caption + L"\" instead of \"" + *caption_ +
-                            L"\": " + text);
-    }
+    std::optional<std::wstring> required = caption_;
+    auto checkCaption = [&] {
+        if (required && caption != *required) {
+            problems_.push_back(L"box captioned \"" + caption + L"\" instead of \"" + *required +
+                                L"\": " + text);
+        }
+    };
     if (expected_.empty()) {
+        checkCaption();
         problems_.push_back(L"unexpected box " + Describe(text, flags));
         shown.answer = (flags & 0xF) == mb::YesNo ? mb::IdNo : mb::IdOk;
     } else {
         ExpectedBox expected = std::move(expected_.front());
         expected_.pop_front();
+        if (expected.caption) required = expected.caption;
+        checkCaption();
         CheckAgainst(expected, shown);
         shown.answer = expected.answer;
         if (expected.whileShown) expected.whileShown();

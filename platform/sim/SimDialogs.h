@@ -17,6 +17,8 @@ struct ExpectedBox {
     int answer = platform::mb::IdOk;
     // What the user does while the box is open (closes the program that holds a file, ...).
     std::function<void()> whileShown{};
+    // The title this box carries instead of the one every box must carry (a dialog's own boxes).
+    std::optional<std::wstring> caption{};
 };
 
 struct ShownBox {

@@ -5,7 +5,8 @@ folder on the local update server: both programs ticked, a folder typed, "설치
 - a listed file missing on the server, then a tampered COM control: the message names the file,
   nothing is copied, both program boxes end unticked and usable;
 - the complete installation: every file in its folder, the control registered, both boxes ticked
-  and disabled, the working folder gone after the window closes;
+  and disabled, the working folder gone after the window closes (the database settings dialog
+  that a programs-only installation shows is closed without settings);
 - a newer release while a program holds an installed file open: the installer asks to close it,
   and "예" once the program has ended completes the copy;
 - a server that stops in the middle of a program file: the window keeps answering, and "취소"
@@ -228,6 +229,7 @@ def complete_installation(args, prefix, server):
     server.publish()
     with Installation(args, prefix) as run:
         run.install_both_programs()
+        run.driver.cancel_database_dialog()
         text = run.driver.wait_box(CAPTION, 300)
         expect(text == COMPLETED, f"box {text!r} instead of the completion message")
         expect(run.program_boxes() == [("1", "0"), ("1", "0")], "both boxes ticked and disabled")
@@ -253,6 +255,7 @@ def held_open(args, prefix, server):
             holder.stdin.close()
             expect(holder.wait(timeout=120) == 0, "the holder ends")
             run.driver("answer", "예")
+            run.driver.cancel_database_dialog()
             run.box(COMPLETED)
             run.wait_end()
         expect_installed(args, prefix, 2)

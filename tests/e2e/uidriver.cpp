@@ -11,6 +11,8 @@
 //   answer <button>                    press 예/아니요/확인 or IDYES/IDNO/IDOK in the current box
 //   wait-gone <ms>                     wait until the current window no longer exists
 //   absent <class> <title>             fails when such a visible window exists
+//   key <id> <virtual-key>             press a key in a control (posted WM_KEYDOWN and WM_KEYUP)
+//   focused                            prints "id=<ID of the control that has the focus>"
 #include <windows.h>
 // after windows.h
 #include <fcntl.h>
@@ -120,6 +122,8 @@ class Driver {
         if (command == L"answer") return Answer(args.at(1));
         if (command == L"wait-gone") return WaitGone(Number(args, 1));
         if (command == L"absent") return Absent(args.at(1), Field(args, 2));
+        if (command == L"key") return Key(Number(args, 1), Number(args, 2));
+        if (command == L"focused") return Focused();
         throw Failure("unknown command " + ToUtf8(command));
     }
 
@@ -209,13 +213,30 @@ class Driver {
                      [&] { return (box_ = FindVisible(L"#32770", title)) != nullptr; })) {
             throw Failure("no message box " + ToUtf8(title));
         }
+        // A thread that was busy for a while before its box opened counts as hung until the box's
+        // own loop runs: its text is read again until it answers.
         std::wstring message;
-        for (HWND child : Descendants(box_)) {
+        bool answered = false;
+        WaitFor(static_cast<unsigned>(ms), [&] {
+            try {
+                message = BoxText(box_);
+                return answered = true;
+            } catch (const Failure&) {
+                return !::IsWindow(box_);
+            }
+        });
+        if (!answered) throw Failure("the box does not answer");
+        Print(L"text=" + message);
+    }
+
+    static std::wstring BoxText(HWND box) {
+        std::wstring message;
+        for (HWND child : Descendants(box)) {
             if (_wcsicmp(ClassOf(child).c_str(), L"Static") != 0) continue;
             const std::wstring text = TextOf(child);
             if (text.size() > message.size()) message = text;
         }
-        Print(L"text=" + message);
+        return message;
     }
 
     static int ButtonId(const std::wstring& name) {
@@ -248,6 +269,21 @@ class Driver {
 
     void Absent(const std::wstring& className, const std::wstring& title) {
         if (FindVisible(className, title)) throw Failure("window is there");
+    }
+
+    void Key(int id, int key) {
+        HWND control = Control(id);
+        ::PostMessageW(control, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+        ::PostMessageW(control, WM_KEYUP, static_cast<WPARAM>(key), 1 | (3u << 30));
+    }
+
+    void Focused() {
+        if (!window_) throw Failure("no current window");
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        const DWORD thread = ::GetWindowThreadProcessId(window_, nullptr);
+        if (!::GetGUIThreadInfo(thread, &info) || !info.hwndFocus) throw Failure("no focus");
+        Print(L"id=" + std::to_wstring(::GetDlgCtrlID(info.hwndFocus)));
     }
 
     static void Print(const std::wstring& line) {

@@ -17,6 +17,12 @@ WINE64 = "/usr/lib/wine/wine64"
 # What every scenario meets: the main window, and the notice a 64-bit Windows shows first.
 CAPTION = "DovaniPOS Shop Setup"
 FORM_CLASS = "TSetupMainForm"
+# The database settings dialog that a programs-only installation shows, and its questions.
+DB_CAPTION = "도바니포스 데이터베이스 설정"
+DB_FORM_CLASS = "TSetupDBConfigForm"
+DB_CLOSE_QUESTION = ("데이터베이스 설정을 하지 않고 종료하시겠습니까?\n\n그냥 종료할 경우 "
+                     "기본값(127.0.0.1 - DovaniShop)으로 설정됩니다.")
+DB_CANCEL_BUTTON = 2007
 NOTICE_64BIT = ("DovaniPOS Shop Setup 프로그램은 Microsoft Windows 64bit 환경에 설치는 되지만 "
                 "정상적인 실행을 보장하지는 않습니다.")
 
@@ -66,8 +72,11 @@ class Prefix:
         self.display = display
 
     def env(self):
+        # Shortcuts the installer makes stay in the prefix: no menu entries on this machine.
+        overrides = os.environ.get("WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d")
         return {**os.environ, "DISPLAY": self.display.name, "DOVANI_WINEPREFIX": str(self.path),
-                "DOVANI_WINE_LOCALE": self.locale, "WINEPREFIX": str(self.path)}
+                "DOVANI_WINE_LOCALE": self.locale, "WINEPREFIX": str(self.path),
+                "WINEDLLOVERRIDES": overrides}
 
     def __enter__(self):
         self.path.parent.mkdir(parents=True, exist_ok=True)
@@ -160,6 +169,17 @@ class Driver:
             expect(text == NOTICE_64BIT, f"box {text!r} instead of the 64-bit notice")
             self("absent", FORM_CLASS, CAPTION)
             self("answer", "확인")
+
+    def cancel_database_dialog(self, seconds=300):
+        """Closes the database settings dialog without settings: 취소, then 예 to its question.
+        The main window is the current window again afterwards."""
+        self.wait_window(DB_FORM_CLASS, DB_CAPTION, seconds)
+        self("click", DB_CANCEL_BUTTON)
+        text = self.wait_box(DB_CAPTION)
+        expect(same_text(text, DB_CLOSE_QUESTION), f"box {text!r} instead of the closing question")
+        self("answer", "예")
+        self("wait-gone", 60000, limit=60)
+        self.wait_window(FORM_CLASS, CAPTION)
 
     def controls(self):
         found = {}

@@ -271,11 +271,13 @@ TEST(StandardChain, ItsStepsKeepTheInstallationsOrder) {
     InstallerOnPc app;
     const toolkit::UpdateServer server;
     std::vector<std::wstring> names;
-    for (const auto& step : StandardInstallChain(app.ctx(), app.form.Database(), server))
+    for (const auto& step : StandardInstallChain(app.ctx(), app.form.Database(), server,
+                                                 app.form.EnvironmentServices()))
         names.push_back(step.name);
-    for (const auto* step : {L"InstallDotNetFramework", L"InstallWindowsInstaller",
-                             L"InstallPowerShell", L"InstallSQLEngine", L"InstallSQLDBFile",
-                             L"InstallProgramFiles", L"InstallFonts", L"InstallExtraComponents"}) {
+    for (const auto* step :
+         {L"InstallDotNetFramework", L"InstallWindowsInstaller", L"InstallPowerShell",
+          L"InstallSQLEngine", L"InstallSQLDBFile", L"InstallProgramFiles", L"InstallFonts",
+          L"InstallExtraComponents", L"SetupEnvironment"}) {
         EXPECT_THAT(names, ::testing::Contains(step));
     }
     auto next = order.begin();

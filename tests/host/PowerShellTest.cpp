@@ -149,7 +149,8 @@ TEST(PowerShell, AnInstallationEndsTheChainWithTheStateSavedAndTheRestartRequest
         L"지금 'Microsoft Windows'를 재시작 해야합니다.\r열려있는 모든 프로그램을 닫고 '확인'을 "
         L"눌러 주십시오.");
     auto& ctx = pc.Ctx();
-    core::SetupButtonClick(ctx, core::StandardInstallChain(ctx, pc.app.form.Database(), pc.server));
+    core::SetupButtonClick(ctx, core::StandardInstallChain(ctx, pc.app.form.Database(), pc.server,
+                                                           pc.app.form.EnvironmentServices()));
 
     EXPECT_THAT(pc.Runs(), ElementsAre(Ran{L"WindowsXP-KB926140-v5-x86-KOR.exe", kQuiet}));
     EXPECT_THAT(pc.app.pc.power.requests, ElementsAre("privilege", "reboot"));
