@@ -26,6 +26,8 @@ def main():
     end_on_signals()
     with Display() as display, Prefix(args.wine_run, args.prefix, "ko_KR.UTF-8", display) as prefix:
         prefix.prepare(args.driver)  # a first run creates the prefix before anything else starts
+        if args.with_engine:
+            prefix.carry_windows7_frameworks()
         with Installation(args, prefix) as run:
             run.install_both_programs(args.folder, press=False)
             if args.with_engine:

@@ -34,9 +34,6 @@ from winedrive import (  # noqa: E402
     same_text, scenarios_for)
 
 COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
-RESTART_NOTICE = ("'Microsoft SQL Server 2008 R2 Express Edition' 설치에 필요한\n'Microsoft Windows "
-                  "PowerShell'을 설치하는 도중 시스템이 재부팅됩니다.\n재부팅 후 설치 프로그램이 "
-                  "자동으로 실행되지 않으면 다시 실행하십시오.")
 ADMINISTRATOR_ONLY = ("Windows Vista, Windows 7 이상에서는 'Administrator'로 로그인해야\nMicrosoft "
                       "SQL Server를 설치할 수 있습니다.\n재부팅 후 로그인 시 'Administrator'를 "
                       "선택해 주십시오.")
@@ -187,8 +184,8 @@ def choose_2008r2(run):
     run.driver("select", ENGINE_LIST, 0)
     run.wait_controls(lambda c: c[ENGINE_LIST]["selected"] == "0", "2008 R2 chosen")
     run.driver("set-text", FOLDER_EDIT, SETUP_FOLDER)
+    # A Windows 7 PC carries PowerShell, so no restart is announced.
     run.driver("click", SETUP_BUTTON)
-    run.box(RESTART_NOTICE)
 
 
 def read_record(prefix):
@@ -286,6 +283,7 @@ def main():
         os.environ["DOVANI_UPDATE_SERVER"] = server.address
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
+            prefix.carry_windows7_frameworks()
             for scenario in scenarios:
                 run = lambda: scenario(args, prefix, server, standin)  # noqa: E731
                 if not run_scenario(scenario, run, display, args.work):

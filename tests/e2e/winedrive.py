@@ -112,6 +112,19 @@ class Prefix:
         subprocess.run([loader, *command], env=self.env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
 
+    def carry_windows7_frameworks(self):
+        """Gives the prefix what every Windows 7 PC ships and Wine lacks, as the installer's
+        detection sees it: .NET Framework 3.5 and PowerShell. Without them a run that installs
+        SQL Server would first fetch their packages, which the test servers do not carry."""
+        software = "HKLM\\Software\\Wow6432Node" if self.windows_64bit else "HKLM\\Software"
+        for key in ("Microsoft\\NET Framework Setup\\NDP\\v3.5", "Microsoft\\PowerShell\\1"):
+            self.run_tool("reg", "add", f"{software}\\{key}", "/v", "Install", "/t", "REG_DWORD",
+                          "/d", "1", "/f")
+        library = (self.path / "drive_c" / "windows" / "Microsoft.NET" / "Framework" / "v3.5" /
+                   "Microsoft.Build.Tasks.v3.5.dll")
+        library.parent.mkdir(parents=True, exist_ok=True)
+        library.write_bytes(b"MZ")
+
     def as_windows_version(self, version):
         """Makes Wine report another Windows version ("win7", "winxp", ...)."""
         self.run_tool("reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/d", version, "/f")
