@@ -9,6 +9,7 @@
 #include "core/SetupConst.h"
 #include "core/StartupDetection.h"
 #include "core/WorkingFolder.h"
+#include "deployment/Uninstall.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
@@ -122,9 +123,11 @@ bool TSetupMainForm::RunUninstallMode() {
     return true;
 }
 
-// The uninstall step has not landed yet: a confirmed uninstall ends the program like a declined
-// one, with nothing removed.
-void TSetupMainForm::Uninstall() {}
+void TSetupMainForm::Uninstall() {
+    deployment::UninstallSteps steps;
+    // The firewall rules are left alone until the firewall step offers its delete mode here.
+    deployment::UninstallProgram(context_, steps);
+}
 
 WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
     WindowsVersionInfo v;
