@@ -4,6 +4,7 @@
 
 #include "model/ControlIds.h"
 #include "model/Text.h"
+#include "toolkit/BatchText.h"
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
@@ -36,26 +37,13 @@ class RestoreCloseButton {
     model::WindowModel& window_;
 };
 
-// A path in double quotes, every "%" doubled so that cmd does not expand it.
-std::optional<std::wstring> Quoted(platform::SystemInfo& system, const std::wstring& path) {
-    for (const wchar_t c : path) {
-        if (c == L'"' || c < 0x20 || c == 0x7F) return std::nullopt;
-    }
-    if (system.FromSystemCodePage(system.ToSystemCodePage(path)) != path) return std::nullopt;
-    std::wstring quoted = L"\"";
-    for (const wchar_t c : path) {
-        quoted += c;
-        if (c == L'%') quoted += L'%';
-    }
-    return quoted + L"\"";
-}
-
 // Writes the batch and starts it; false when it could not be written safely.
 bool HandOver(model::SetupContext& ctx, const std::wstring& installer, const std::wstring& copy) {
     const std::wstring batch = ctx.state.SourceFolder + kBatchName;
     const auto text = UpdateBatchText(ctx.os.system, installer, copy, batch);
     if (!text) {
-        const std::wstring unsafe = Quoted(ctx.os.system, installer) ? copy : installer;
+        const std::wstring unsafe =
+            toolkit::QuotedForBatch(ctx.os.system, installer) ? copy : installer;
         ctx.messages.ShowError(model::Format(kUnsafePath, {ctx.window.Form().caption, unsafe}));
         return false;
     }
@@ -96,9 +84,9 @@ bool IsNewerVersion(const std::wstring& running, const std::wstring& copy) {
 std::optional<std::string> UpdateBatchText(platform::SystemInfo& system,
                                            const std::wstring& installer, const std::wstring& copy,
                                            const std::wstring& batch) {
-    const auto self = Quoted(system, installer);
-    const auto update = Quoted(system, copy);
-    const auto script = Quoted(system, batch);
+    const auto self = toolkit::QuotedForBatch(system, installer);
+    const auto update = toolkit::QuotedForBatch(system, copy);
+    const auto script = toolkit::QuotedForBatch(system, batch);
     if (!self || !update || !script) return std::nullopt;
     const std::vector<std::wstring> lines = {
         L":TRY",

@@ -36,15 +36,4 @@ using model::PostInstallRun;
 using model::PostInstallRuns;
 using model::ProgramEntry;
 
-struct WindowEntry {
-    const wchar_t* title;
-    const wchar_t* className;
-};
-
-// Windows of running suite programs.
-inline constexpr std::array<WindowEntry, 2> SuiteWindows = {{
-    {L"PosMainForm", L"TMain_F"},
-    {L"DovaniShop", L"TfrmMain"},
-}};
-
 }  // namespace dovani::core

@@ -11,6 +11,7 @@
 #include "core/WorkingFolder.h"
 #include "database/Firewall.h"
 #include "database/SetupDBConfig.h"
+#include "deployment/Uninstall.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "toolkit/FilePlacement.h"
@@ -149,9 +150,13 @@ bool TSetupMainForm::RunUninstallMode() {
     return true;
 }
 
-// The uninstall step has not landed yet: a confirmed uninstall ends the program like a declined
-// one, with nothing removed.
-void TSetupMainForm::Uninstall() {}
+void TSetupMainForm::Uninstall() {
+    deployment::UninstallSteps steps;
+    steps.RemoveFirewallRules = [this](const std::wstring& folder) {
+        database::ConfigureFirewall(context_, folder, database::FirewallRules::Delete);
+    };
+    deployment::UninstallProgram(context_, steps);
+}
 
 WindowsVersionInfo TSetupMainForm::GetWindowsVersion() {
     WindowsVersionInfo v;

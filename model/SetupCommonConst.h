@@ -45,4 +45,15 @@ inline constexpr std::array<PostInstallRun, 4> PostInstallRuns = {{
     {L"", L""},
 }};
 
+struct WindowEntry {
+    const wchar_t* title;
+    const wchar_t* className;
+};
+
+// Windows of running suite programs.
+inline constexpr std::array<WindowEntry, 2> SuiteWindows = {{
+    {L"PosMainForm", L"TMain_F"},
+    {L"DovaniShop", L"TfrmMain"},
+}};
+
 }  // namespace dovani::model

@@ -82,6 +82,12 @@ class FileSystem {
 
     virtual DriveType GetDriveType(const std::wstring& root) = 0;  // root such as D:\ .
     virtual std::wstring CurrentDirectory() = 0;
+    // SetCurrentDirectoryW: false (with the last-error code set) when the folder is missing.
+    virtual bool SetCurrentDirectory(const std::wstring& path) = 0;
+    // The one spelling of an existing path that the system itself uses: absolute, without "."
+    // or ".." parts or the dots and blanks Windows ignores at a name's end, and with short (8.3)
+    // names made long. Empty (with the last-error code set) when the path cannot be resolved.
+    virtual std::wstring FullPathName(const std::wstring& path) = 0;
 };
 
 }  // namespace dovani::platform

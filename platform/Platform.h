@@ -15,6 +15,7 @@
 #include "platform/SignatureCheckAndHold.h"
 #include "platform/SqlClient.h"
 #include "platform/SystemInfo.h"
+#include "platform/WindowsFinder.h"
 
 namespace dovani::platform {
 
@@ -36,6 +37,7 @@ struct Platform {
     SqlClient& sql;
     Fonts& fonts;
     Power& power;
+    WindowsFinder& windows;
 };
 
 }  // namespace dovani::platform

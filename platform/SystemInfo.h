@@ -35,6 +35,8 @@ class SystemInfo {
     virtual std::wstring SystemDirectory() = 0;
     virtual std::wstring ProgramFilesDirectory() = 0;
     virtual std::wstring TempDirectory() = 0;
+    // GetProfilesDirectoryW: the folder that holds every user's profile (no trailing backslash).
+    virtual std::wstring ProfilesDirectory() = 0;
 
     virtual PlainVersion GetVersion() = 0;
     // Empty when the extended query fails.

@@ -32,4 +32,11 @@ void RegisterComLibrary(platform::Platform& os, const std::wstring& fileName) {
     }
 }
 
+bool UnregisterComLibrary(platform::Platform& os, const std::wstring& fileName) {
+    const auto library = os.comLibraries.Load(fileName);
+    if (!library) return false;
+    const auto result = library->Call(platform::ComServerEntry::Unregister);
+    return result && *result >= 0;
+}
+
 }  // namespace dovani::toolkit

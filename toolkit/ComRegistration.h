@@ -11,4 +11,8 @@ namespace dovani::toolkit {
 // reason) or reports a failure from it. The library is unloaded however this ends.
 void RegisterComLibrary(platform::Platform& os, const std::wstring& fileName);
 
+// Lets a COM library remove its registration ("DllUnregisterServer"), loaded the same safe way.
+// False when it cannot be loaded, lacks the entry or reports a failure; nothing is raised.
+bool UnregisterComLibrary(platform::Platform& os, const std::wstring& fileName);
+
 }  // namespace dovani::toolkit

@@ -69,4 +69,24 @@ bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPa
     return ctx.os.files.ShellDelete(path) == 0;
 }
 
+void RemoveEmptyFolders(platform::Platform& os, const std::wstring& folder,
+                        const std::wstring& keep) {
+    std::wstring path = folder;
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    const std::wstring kept = model::IncludeBackslash(keep);
+    for (;;) {
+        if (!kept.empty() && model::EqualsNoCase(path + L"\\", kept)) return;
+        const auto slash = path.rfind(L'\\');
+        if (slash == std::wstring::npos) return;
+        const std::wstring parent = path.substr(0, slash);
+        const std::wstring name = path.substr(slash + 1);
+        if (name.empty() || parent.empty()) return;
+        // A drive's root needs its backslash to be a folder at all.
+        const std::wstring parentFolder = parent.back() == L':' ? parent + L"\\" : parent;
+        if (!os.files.SetCurrentDirectory(parentFolder)) return;
+        if (!os.files.RemoveDirectory(path)) return;
+        path = parent;
+    }
+}
+
 }  // namespace dovani::toolkit

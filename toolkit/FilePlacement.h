@@ -26,4 +26,10 @@ bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPa
 // error code stays the last error.
 bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path);
 
+// Removes a folder and then each folder above it while they are empty, stepping into the parent
+// first so that the current folder never holds one of them. Stops at the first that stays (not
+// empty, in use, a root), and never removes `keep` (a folder path, compared without case).
+void RemoveEmptyFolders(platform::Platform& os, const std::wstring& folder,
+                        const std::wstring& keep = {});
+
 }  // namespace dovani::toolkit

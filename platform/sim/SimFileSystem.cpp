@@ -483,4 +483,35 @@ int SimFileSystem::ShellDelete(const std::wstring& path) {
     return static_cast<int>(code);
 }
 
+bool SimFileSystem::SetCurrentDirectory(const std::wstring& path) {
+    if (!DirectoryExists(path)) return Fail(err::PathNotFound);
+    const auto full = FullPathName(path);
+    currentDirectory_ = full;
+    return true;
+}
+
+std::wstring SimFileSystem::FullPathName(const std::wstring& path) {
+    auto parsed = ParsePath(path, currentDirectory_);
+    if (!parsed) {
+        Fail(err::PathNotFound);
+        return {};
+    }
+    const auto drive = drives_.find(parsed->drive);
+    if (drive == drives_.end()) {
+        Fail(err::PathNotFound);
+        return {};
+    }
+    Node* current = drive->second.root.get();
+    for (auto& name : parsed->names) {
+        Node* next = current ? current->Child(name) : nullptr;
+        if (!next) {
+            Fail(err::FileNotFound);
+            return {};
+        }
+        name = next->name;
+        current = next->IsFolder() ? FollowJunction(next, 0) : nullptr;
+    }
+    return JoinPath(*parsed, parsed->names.size());
+}
+
 }  // namespace dovani::sim

@@ -41,7 +41,6 @@ class SimFileSystem final : public platform::FileSystem {
     void AddJunction(const std::wstring& path, const std::wstring& target);
     void SetHeldOpen(const std::wstring& path, bool heldOpen);
     void SetVersion(const std::wstring& path, std::optional<platform::FileVersion> version);
-    void SetCurrentDirectory(const std::wstring& path) { currentDirectory_ = path; }
     // The time that writes and new files get.
     void SetClock(platform::FileTime now) { clock_ = now; }
 
@@ -70,6 +69,9 @@ class SimFileSystem final : public platform::FileSystem {
     std::optional<platform::FileVersion> VersionResource(const std::wstring& path) override;
     platform::DriveType GetDriveType(const std::wstring& root) override;
     std::wstring CurrentDirectory() override { return currentDirectory_; }
+    bool SetCurrentDirectory(const std::wstring& path) override;
+    // Gives each name the case it was created with (the simulated PC has no short names).
+    std::wstring FullPathName(const std::wstring& path) override;
 
   private:
     struct Node {

@@ -68,7 +68,9 @@ std::optional<ParsedPath> ParsePath(const std::wstring& path,
             if (parsed.names.empty()) return false;
             parsed.names.pop_back();
         } else {
-            parsed.names.push_back(name);
+            // Windows ignores the dots and blanks at the end of a name.
+            while (!name.empty() && (name.back() == L'.' || name.back() == L' ')) name.pop_back();
+            if (!name.empty()) parsed.names.push_back(name);
         }
         name.clear();
         return true;

@@ -14,7 +14,8 @@ bool SameName(const std::wstring& a, const std::wstring& b);
 bool MatchesPattern(const std::wstring& name, const std::wstring& pattern);
 
 // An absolute Windows path taken apart: the upper-case drive letter and its names, with "." and
-// ".." resolved and empty names dropped. "/" separates like "\".
+// ".." resolved, the dots and blanks at a name's end dropped, and empty names dropped. "/"
+// separates like "\".
 struct ParsedPath {
     wchar_t drive = 0;
     std::vector<std::wstring> names;

@@ -17,6 +17,7 @@
 #include "platform/sim/SimShellLinks.h"
 #include "platform/sim/SimSqlServer.h"
 #include "platform/sim/SimSystemInfo.h"
+#include "platform/sim/SimWindowsFinder.h"
 
 namespace dovani::sim {
 
@@ -46,6 +47,7 @@ class SimPc {
     SimSqlServer sql;
     SimFonts fonts{files};
     SimPower power;
+    SimWindowsFinder windows;
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

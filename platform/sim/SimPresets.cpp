@@ -89,6 +89,7 @@ void LayOutFolders(SimPc& pc, const Edition& edition) {
     s.programFilesDirectory = edition.architecture == kArchitectureAmd64
                                   ? L"C:\\Program Files (x86)"
                                   : L"C:\\Program Files";
+    s.profilesDirectory = edition.xpFolders ? L"C:\\Documents and Settings" : L"C:\\Users";
     s.tempDirectory = edition.xpFolders
                           ? L"C:\\Documents and Settings\\Owner\\Local Settings\\Temp\\"
                           : L"C:\\Users\\Owner\\AppData\\Local\\Temp\\";

@@ -16,6 +16,7 @@ struct SimSystemSettings {
     std::wstring systemDirectory = L"C:\\Windows\\system32";
     std::wstring programFilesDirectory = L"C:\\Program Files";
     std::wstring tempDirectory = L"C:\\Temp\\";  // GetTempPathW ends it with a backslash
+    std::wstring profilesDirectory = L"C:\\Users";
     platform::PlainVersion plainVersion{6, 1};
     std::optional<platform::VersionRecord> versionRecord;  // empty: the extended query fails
     std::optional<std::uint16_t> nativeArchitecture;       // empty: no GetNativeSystemInfo
@@ -39,6 +40,7 @@ class SimSystemInfo final : public platform::SystemInfo {
     std::wstring SystemDirectory() override { return settings_.systemDirectory; }
     std::wstring ProgramFilesDirectory() override { return settings_.programFilesDirectory; }
     std::wstring TempDirectory() override { return settings_.tempDirectory; }
+    std::wstring ProfilesDirectory() override { return settings_.profilesDirectory; }
     platform::PlainVersion GetVersion() override { return settings_.plainVersion; }
     std::optional<platform::VersionRecord> GetVersionEx() override {
         return settings_.versionRecord;

@@ -212,4 +212,22 @@ std::wstring Win32FileSystem::CurrentDirectory() {
         [](wchar_t* buffer, DWORD size) { return ::GetCurrentDirectoryW(size, buffer); });
 }
 
+bool Win32FileSystem::SetCurrentDirectory(const std::wstring& path) {
+    return ::SetCurrentDirectoryW(path.c_str()) != 0;
+}
+
+std::wstring Win32FileSystem::FullPathName(const std::wstring& path) {
+    if (path.empty()) {
+        ::SetLastError(ERROR_PATH_NOT_FOUND);
+        return {};
+    }
+    const std::wstring full = FetchString([&](wchar_t* buffer, DWORD size) {
+        return ::GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+    });
+    if (full.empty()) return {};
+    return FetchString([&](wchar_t* buffer, DWORD size) {
+        return ::GetLongPathNameW(full.c_str(), buffer, size);
+    });
+}
+
 }  // namespace dovani::win32

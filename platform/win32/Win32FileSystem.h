@@ -33,6 +33,9 @@ class Win32FileSystem final : public platform::FileSystem {
 
     platform::DriveType GetDriveType(const std::wstring& root) override;
     std::wstring CurrentDirectory() override;
+    bool SetCurrentDirectory(const std::wstring& path) override;
+    // GetFullPathNameW, then GetLongPathNameW.
+    std::wstring FullPathName(const std::wstring& path) override;
 };
 
 }  // namespace dovani::win32

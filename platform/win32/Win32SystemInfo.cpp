@@ -4,6 +4,9 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideBuffer.h"
 
+// after the Windows headers
+#include <userenv.h>
+
 namespace dovani::win32 {
 
 namespace {
@@ -46,6 +49,20 @@ std::wstring Win32SystemInfo::ProgramFilesDirectory() {
 #else
     return KnownFolder(CSIDL_PROGRAM_FILES);
 #endif
+}
+
+std::wstring Win32SystemInfo::ProfilesDirectory() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        DWORD size = static_cast<DWORD>(buffer.size());
+        if (::GetProfilesDirectoryW(buffer.data(), &size)) {
+            buffer.resize(static_cast<std::size_t>(::lstrlenW(buffer.c_str())));
+            return buffer;
+        }
+        if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return {};
+        buffer.resize(size + 1);
+    }
+    return {};
 }
 
 std::wstring Win32SystemInfo::TempDirectory() {

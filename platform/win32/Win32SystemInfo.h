@@ -12,6 +12,7 @@ class Win32SystemInfo final : public platform::SystemInfo {
     std::wstring SystemDirectory() override;
     std::wstring ProgramFilesDirectory() override;
     std::wstring TempDirectory() override;
+    std::wstring ProfilesDirectory() override;
 
     platform::PlainVersion GetVersion() override;
     std::optional<platform::VersionRecord> GetVersionEx() override;

@@ -14,8 +14,11 @@
 #undef CopyFile
 #undef CreateDirectory
 #undef DeleteFile
+#undef FindWindow
 #undef GetDriveType
 #undef GetVersionEx
 #undef MessageBox
 #undef MoveFile
 #undef RemoveDirectory
+#undef SendMessage
+#undef SetCurrentDirectory

@@ -78,6 +78,10 @@ class CopyVersion final : public platform::FileSystem {
     platform::DriveType GetDriveType(const std::wstring& r) override {
         return files_.GetDriveType(r);
     }
+    bool SetCurrentDirectory(const std::wstring& p) override {
+        return files_.SetCurrentDirectory(p);
+    }
+    std::wstring FullPathName(const std::wstring& p) override { return files_.FullPathName(p); }
     std::wstring CurrentDirectory() override { return files_.CurrentDirectory(); }
 
   private:
@@ -112,7 +116,7 @@ class SelfUpdateTest : public ::testing::Test {
     platform::Platform ports{pc.system,     files,           pc.registry, pc.dialogs,
                              pc.pump,       pc.processes,    pc.http,     pc.checkAndHold,
                              pc.shellLinks, pc.comLibraries, pc.profiles, pc.services,
-                             pc.sql,        pc.fonts,        pc.power};
+                             pc.sql,        pc.fonts,        pc.power,    pc.windows};
     toolkit::UpdateServer server{kServer, {PublisherKey().PublicDer()}};
     core::TSetupMainForm form{ports, server};
     testing::SignedFolder folder{pc.http, kProduct, PublisherKey()};

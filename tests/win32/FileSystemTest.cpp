@@ -7,6 +7,7 @@
 #include <winioctl.h>
 
 #include <algorithm>
+#include <cwctype>
 
 namespace dovani::win32::test {
 namespace {
@@ -14,6 +15,11 @@ namespace {
 using platform::attr::Directory;
 using platform::attr::ReadOnly;
 using platform::attr::ReparsePoint;
+
+std::wstring Lower(std::wstring text) {
+    for (auto& c : text) c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
 
 class FileSystemTest : public TempFolderTest {
   protected:
@@ -225,6 +231,56 @@ TEST_F(FileSystemTest, JunctionShowsAsADirectoryReparsePointAndIsRemovedAsAFolde
     EXPECT_TRUE(files.RemoveDirectory(PathOf(L"link")));
     EXPECT_FALSE(files.Attributes(PathOf(L"link")));
     EXPECT_TRUE(files.FileExists(PathOf(L"target\\kept.txt")));
+}
+
+// Changes back to the folder the test started in, however the test ends.
+class KeepCurrentFolder {
+  public:
+    KeepCurrentFolder() : folder_(Win32FileSystem{}.CurrentDirectory()) {}
+    KeepCurrentFolder(const KeepCurrentFolder&) = delete;
+    KeepCurrentFolder& operator=(const KeepCurrentFolder&) = delete;
+    ~KeepCurrentFolder() { ::SetCurrentDirectoryW(folder_.c_str()); }
+
+  private:
+    std::wstring folder_;
+};
+
+TEST_F(FileSystemTest, TheCurrentFolderMovesOnlyToAFolderThatExists) {
+    const KeepCurrentFolder keep;
+    ASSERT_TRUE(::CreateDirectoryW(PathOf(L"sub").c_str(), nullptr));
+    ASSERT_TRUE(files.SetCurrentDirectory(PathOf(L"sub")));
+    EXPECT_EQ(Lower(files.CurrentDirectory()), Lower(PathOf(L"sub")));
+    EXPECT_FALSE(files.SetCurrentDirectory(PathOf(L"missing")));
+    EXPECT_NE(::GetLastError(), 0u);
+    EXPECT_EQ(Lower(files.CurrentDirectory()), Lower(PathOf(L"sub")));
+    // Out of it again, the folder can go.
+    ASSERT_TRUE(files.SetCurrentDirectory(Folder()));
+    EXPECT_TRUE(files.RemoveDirectory(PathOf(L"sub")));
+}
+
+TEST_F(FileSystemTest, FullPathNameGivesTheOneSpellingOfAnExistingPath) {
+    const KeepCurrentFolder keep;
+    ASSERT_TRUE(::CreateDirectoryW(PathOf(L"Long Folder Name").c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(PathOf(L"Long Folder Name\\Inner").c_str(), nullptr));
+    const std::wstring expected = Lower(PathOf(L"Long Folder Name\\Inner"));
+
+    EXPECT_EQ(Lower(files.FullPathName(PathOf(L"Long Folder Name\\Inner"))), expected);
+    EXPECT_EQ(Lower(files.FullPathName(PathOf(L"Long Folder Name\\.\\x\\..\\Inner"))), expected);
+    EXPECT_EQ(Lower(files.FullPathName(PathOf(L"Long Folder Name\\Inner."))), expected);
+    EXPECT_EQ(Lower(files.FullPathName(PathOf(L"Long Folder Name\\Inner\\"))), expected + L"\\");
+    ASSERT_TRUE(files.SetCurrentDirectory(PathOf(L"Long Folder Name")));
+    EXPECT_EQ(Lower(files.FullPathName(L"Inner")), expected);
+
+    std::wstring shortName(MAX_PATH, L'\0');
+    const DWORD length =
+        ::GetShortPathNameW(PathOf(L"Long Folder Name\\Inner").c_str(), shortName.data(), MAX_PATH);
+    ASSERT_GT(length, 0u);
+    shortName.resize(length);
+    EXPECT_EQ(Lower(files.FullPathName(shortName)), expected);
+
+    EXPECT_EQ(files.FullPathName(PathOf(L"missing\\Inner")), L"");
+    EXPECT_NE(::GetLastError(), 0u);
+    EXPECT_EQ(files.FullPathName(L""), L"");
 }
 
 }  // namespace

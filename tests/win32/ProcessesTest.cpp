@@ -21,6 +21,7 @@
 #include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SqlClient.h"
 #include "platform/win32/Win32SystemInfo.h"
+#include "platform/win32/Win32WindowsFinder.h"
 #include "platform/win32/WindowsApi.h"
 #include "tests/win32/TestSupport.h"
 #include "toolkit/ExecuteAndWait.h"
@@ -164,9 +165,10 @@ class ExecuteAndWaitOnWindows : public TempFolderTest {
     Win32SqlClient sql;
     Win32Fonts fonts;
     Win32Power power;
-    platform::Platform os{system,    files,    registry,     dialogs,    pump,
-                          processes, http,     checkAndHold, shellLinks, comLibraries,
-                          profiles,  services, sql,          fonts,      power};
+    Win32WindowsFinder windows;
+    platform::Platform os{system, files,        registry,   dialogs,      pump,     processes,
+                          http,   checkAndHold, shellLinks, comLibraries, profiles, services,
+                          sql,    fonts,        power,      windows};
     model::SetupState state;
     model::WindowModel window;
     model::Messages messages{dialogs, window};

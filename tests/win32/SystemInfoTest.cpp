@@ -45,6 +45,16 @@ TEST_F(SystemInfoTest, TempFolderExistsAsTheSystemGivesIt) {
     EXPECT_TRUE(files.DirectoryExists(temp));
 }
 
+TEST_F(SystemInfoTest, TheProfilesRootHoldsTheUsersProfiles) {
+    const std::wstring profiles = system.ProfilesDirectory();
+    ASSERT_FALSE(profiles.empty());
+    EXPECT_NE(profiles.back(), L'\\');
+    EXPECT_TRUE(files.DirectoryExists(profiles));
+    wchar_t own[MAX_PATH] = {};
+    ASSERT_EQ(::SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, own), S_OK);
+    EXPECT_EQ(Lower(std::wstring(own)).rfind(Lower(profiles) + L"\\", 0), 0u);
+}
+
 TEST_F(SystemInfoTest, VersionQueriesAgree) {
     const auto plain = system.GetVersion();
     const auto record = system.GetVersionEx();
