@@ -1,10 +1,14 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/SetupArguments.h"
 #include "database/DatabaseConnection.h"
+#include "model/LoggedDialogs.h"
 #include "model/Messages.h"
 #include "model/SetupContext.h"
+#include "model/SetupLog.h"
 #include "model/SetupState.h"
 #include "model/WindowModel.h"
 #include "platform/Platform.h"
@@ -37,6 +41,11 @@ class TSetupMainForm {
     model::SetupState& State() { return state_; }
     model::SetupContext& Context() { return context_; }
     database::DatabaseContext& Database() { return database_; }
+    model::SetupLog& Log() { return log_; }
+    // Started with /SILENT: the window is never shown and the run ends by itself.
+    bool Unattended() const { return state_.Unattended; }
+    // What the program returns: 0 for an interactive run, the run's code for an unattended one.
+    int ExitCode() const;
     // The program is ending: no further start-up step runs and the message loop ends.
     bool Terminated() const { return terminated_; }
 
@@ -58,6 +67,15 @@ class TSetupMainForm {
 
   private:
     void Terminate() { terminated_ = true; }
+    void Terminate(int exitCode) {
+        exitCode_ = exitCode;
+        terminated_ = true;
+    }
+    bool StartLog();
+    void LogStart(const WindowsVersionInfo& version);
+    bool CheckArguments();
+    void RunUnattended();
+    void LogResult();
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
     bool RunUninstallMode();
@@ -66,7 +84,11 @@ class TSetupMainForm {
     void ReadSevenZipSetupFile();
     void OnClick(model::ControlId id);
 
-    platform::Platform& os_;
+    // Every box of the run passes through the log, whoever shows it.
+    model::SetupLog log_;
+    model::LoggedDialogs dialogs_;
+    platform::Platform os_;
+    SetupArguments args_;
     toolkit::UpdateServer server_;
     model::SetupState state_;
     model::WindowModel window_;
@@ -76,6 +98,8 @@ class TSetupMainForm {
     database::SqlConnection DBConnection_;
     database::DatabaseContext database_{DBConnection_, credentials_};
     bool terminated_ = false;
+    // Set when the start-up ends the program; otherwise the run's record decides.
+    std::optional<int> exitCode_;
 };
 
 }  // namespace dovani::core

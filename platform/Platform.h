@@ -14,6 +14,7 @@
 #include "platform/ShellLinks.h"
 #include "platform/SignatureCheckAndHold.h"
 #include "platform/SqlClient.h"
+#include "platform/SupportLog.h"
 #include "platform/SystemInfo.h"
 
 namespace dovani::platform {
@@ -36,6 +37,9 @@ struct Platform {
     SqlClient& sql;
     Fonts& fonts;
     Power& power;
+    // Where the run's support log goes; a composition root without one (a test of a single
+    // operation) runs without a log.
+    SupportLog* supportLog = nullptr;
 };
 
 }  // namespace dovani::platform

@@ -7,9 +7,9 @@ SimPc::SimPc(WindowsPreset preset) {
 }
 
 platform::Platform SimPc::Ports() {
-    return platform::Platform{system,    files,    registry,     dialogs,    pump,
-                              processes, http,     checkAndHold, shellLinks, comLibraries,
-                              profiles,  services, sql,          fonts,      power};
+    return platform::Platform{system, files,        registry,   dialogs,      pump,     processes,
+                              http,   checkAndHold, shellLinks, comLibraries, profiles, services,
+                              sql,    fonts,        power,      &supportLog};
 }
 
 }  // namespace dovani::sim

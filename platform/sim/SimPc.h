@@ -16,6 +16,7 @@
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimShellLinks.h"
 #include "platform/sim/SimSqlServer.h"
+#include "platform/sim/SimSupportLog.h"
 #include "platform/sim/SimSystemInfo.h"
 
 namespace dovani::sim {
@@ -46,6 +47,7 @@ class SimPc {
     SimSqlServer sql;
     SimFonts fonts{files};
     SimPower power;
+    SimSupportLog supportLog{files};
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

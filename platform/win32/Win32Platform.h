@@ -15,6 +15,7 @@
 #include "platform/win32/Win32ShellLinks.h"
 #include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SqlClient.h"
+#include "platform/win32/Win32SupportLog.h"
 #include "platform/win32/Win32SystemInfo.h"
 
 namespace dovani::win32 {
@@ -36,10 +37,11 @@ struct Win32Platform {
     Win32SqlClient sql;
     Win32Fonts fonts;
     Win32Power power;
+    Win32SupportLog supportLog;
 
     platform::Platform Ports() {
-        return {system,     files,        registry, dialogs,  pump, processes, http, checkAndHold,
-                shellLinks, comLibraries, profiles, services, sql,  fonts,     power};
+        return {system,     files,        registry, dialogs,  pump, processes, http,  checkAndHold,
+                shellLinks, comLibraries, profiles, services, sql,  fonts,     power, &supportLog};
     }
 };
 
