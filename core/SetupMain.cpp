@@ -331,7 +331,11 @@ void TSetupMainForm::LogResult() {
 }
 
 void TSetupMainForm::FormDestroy() {
+    DeleteWorkingFolder();
     LogResult();
+}
+
+void TSetupMainForm::DeleteWorkingFolder() {
     if (window_.Tag() == model::tag::HandedOver || !MayDeleteWorkingFolder(context_)) return;
     // Files the download check holds open would keep their folder from going.
     os_.checkAndHold.ReleaseAllFiles();

@@ -76,6 +76,7 @@ class TSetupMainForm {
     bool CheckArguments();
     void RunUnattended();
     void LogResult();
+    void DeleteWorkingFolder();
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
     bool RunUninstallMode();
