@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """DovaniShopSetup.exe started unattended under Wine on a Korean system, as a technician's batch
-file starts it, against the local update server with the demo packages:
+file starts it, against the local update server with the demo packages, in a fresh prefix:
 
+- /SILENT with a selection that is not of the nine-character form: exit code 1639, nothing
+  installed, and the reason in the log of the fixed log folder;
 - /SILENT with both programs selected, the folder and /LOG: no window and no box at any time, exit
   code 0, every program file in its folder, and a log (byte-order mark, UTF-8) that names every
-  file fetched and verified and ends with the result;
-- /SILENT with a selection that is not of the nine-character form: exit code 1639, nothing
-  installed, and the reason in the log of the fixed log folder."""
+  file fetched and verified and ends with the result."""
 import argparse
 import os
 import shutil
@@ -69,7 +69,6 @@ def unattended_installation(args, prefix, server):
 
 def bad_selection(args, prefix, server):
     server.publish()
-    shutil.rmtree(drive_c(prefix) / "DovaniDemo", ignore_errors=True)
     code = run_unattended(args, prefix, "/SILENT", "/OPTION=1", f"/FOLDER={SETUP_FOLDER}\\")
     # A Linux process ends with one byte: Wine hands over the low byte of the Windows exit code.
     expect(code == (1639 & 0xFF), f"exit code {code} instead of 1639 (its low byte, {1639 & 0xFF})")
@@ -88,7 +87,7 @@ def main():
         parser.add_argument(name, type=Path, required=True)
     args = parser.parse_args()
     missing = missing_tool("openssl", app=args.app)
-    scenarios = scenarios_for(args.app, (unattended_installation, bad_selection), ())
+    scenarios = scenarios_for(args.app, (bad_selection, unattended_installation), ())
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
