@@ -8,10 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "core/ExitCodes.h"
 #include "core/Settings.h"
+#include "core/SetupArguments.h"
 #include "core/SetupMain.h"
 #include "model/SetupCommonConst.h"
 #include "platform/PlatformError.h"
+#include "platform/win32/CommandLine.h"
 #include "platform/win32/Handles.h"
 #include "platform/win32/MainWindow.h"
 #include "platform/win32/Win32DialogHost.h"
@@ -57,8 +60,9 @@ void RunMessageLoop(HWND window) {
     }
 }
 
-// FormCreate; when the start-up lets it, the window shows and the user works until it closes;
-// FormDestroy in every case.
+// FormCreate; when the start-up lets it, the window shows and the user works until it closes
+// (an unattended run keeps the window hidden and ends after its installation); FormDestroy in
+// every case. The form's exit code is the program's.
 int Run(HINSTANCE instance) {
     win32::Win32Platform adapters;
     platform::Platform os = adapters.Ports();
@@ -71,12 +75,17 @@ int Run(HINSTANCE instance) {
     form.SetDialogHost(&dialogHost);
     form.FormCreate();
     if (!form.Terminated()) {
-        form.Window().Show();
+        if (!form.Unattended()) form.Window().Show();
         form.FormShow();
         if (!form.Terminated()) RunMessageLoop(window.Handle());
     }
     form.FormDestroy();
-    return 0;
+    return form.ExitCode();
+}
+
+// An unattended run shows nothing, not even the last error; its exit code tells.
+bool StartedUnattended() {
+    return core::ReadSetupArguments(win32::SplitCommandLine(::GetCommandLineW())).silent;
 }
 
 void ShowFatal(const std::wstring& text) {
@@ -92,10 +101,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     try {
         return Run(instance);
     } catch (const platform::PlatformError& error) {
-        ShowFatal(error.Text());
+        if (!StartedUnattended()) ShowFatal(error.Text());
     } catch (const std::exception& error) {
         const std::string what = error.what();
-        ShowFatal(std::wstring(what.begin(), what.end()));
+        if (!StartedUnattended()) ShowFatal(std::wstring(what.begin(), what.end()));
     }
-    return 1;
+    return core::exitcode::Failed;
 }

@@ -113,7 +113,9 @@ class WindowLock {
 
 void RunLocked(model::SetupContext& ctx, const InstallChain& chain) {
     WindowLock lock(ctx.window);
-    if (!RunInstallChain(chain)) return;
+    if (!RunInstallChain(chain, &ctx)) return;
+    if (ctx.log != nullptr) ctx.log->Record().end = model::RunRecord::End::Completed;
+    ctx.Log(L"설치가 끝났습니다: 모든 단계가 성공했습니다.");
     ctx.messages.ShowInformation(model::Format(kCompleted, {model::ProductDisplayName}));
     ctx.window.Close();
 }
@@ -167,7 +169,13 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseCo
 
 void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain) {
     NormaliseSelection(ctx.window);
-    if (model::NeedsFolder(ctx.window) && !CheckFolder(ctx)) return;
+    if (model::NeedsFolder(ctx.window) && !CheckFolder(ctx)) {
+        if (ctx.log != nullptr) ctx.log->Record().end = model::RunRecord::End::FolderStopped;
+        ctx.Log(L"설치하지 않았습니다: 설치 폴더를 정하지 못했습니다.");
+        return;
+    }
+    ctx.Log(L"설치 시작: 선택 \"" + SetupOptionText(ctx.window) + L"\", 설치 폴더 " +
+            ctx.window[SetupFolderEdit].caption);
     AnnounceRestart(ctx);
     try {
         RunLocked(ctx, chain);
@@ -176,9 +184,31 @@ void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain) {
     }
 }
 
-bool RunInstallChain(const InstallChain& chain) {
+bool RunInstallChain(const InstallChain& chain, model::SetupContext* ctx) {
+    auto log = [ctx](const std::wstring& line) {
+        if (ctx != nullptr) ctx->Log(line);
+    };
+    auto record = [ctx](model::RunRecord::End end, const wchar_t* step) {
+        if (ctx == nullptr || ctx->log == nullptr) return;
+        ctx->log->Record().end = end;
+        ctx->log->Record().failedStep = step;
+    };
     for (const auto& step : chain) {
-        if (!step.run()) return false;
+        log(std::wstring(L"단계 시작: ") + step.name);
+        bool passed = false;
+        try {
+            passed = step.run();
+        } catch (const platform::PlatformError& error) {
+            record(model::RunRecord::End::StepError, step.name);
+            log(std::wstring(L"단계 오류: ") + step.name + L": " + error.Text());
+            throw;
+        }
+        if (!passed) {
+            record(model::RunRecord::End::StepFailed, step.name);
+            log(std::wstring(L"단계 실패: ") + step.name);
+            return false;
+        }
+        log(std::wstring(L"단계 완료: ") + step.name);
     }
     return true;
 }

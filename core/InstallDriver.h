@@ -31,7 +31,8 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseCo
 // fails, announces completion and closes the window, and always gives the window back.
 void SetupButtonClick(model::SetupContext& ctx, const InstallChain& chain);
 
-// Runs the steps in order; false at the first that fails, and no later step is called.
-bool RunInstallChain(const InstallChain& chain);
+// Runs the steps in order; false at the first that fails, and no later step is called. With a
+// context, each step's start and outcome go into its support log and run record.
+bool RunInstallChain(const InstallChain& chain, model::SetupContext* ctx = nullptr);
 
 }  // namespace dovani::core

@@ -1,5 +1,6 @@
 #include "core/RestartResume.h"
 
+#include "core/SetupConst.h"
 #include "model/ComponentBoxes.h"
 #include "model/ControlIds.h"
 #include "model/SetupCommonConst.h"
@@ -30,6 +31,9 @@ const wchar_t* const kRestartNotice =
     L"주십시오.";
 const wchar_t* const kSoftXpandStopper = L"MfStopper.exe";
 constexpr std::size_t kOptionLength = 9;
+constexpr int kVanRows = static_cast<int>(VANNames.size());
+constexpr int kModuleRows = static_cast<int>(VANSecurityModuleNames.size());
+constexpr int kEngineRows = static_cast<int>(SQLEngineNames.size());
 constexpr std::uint32_t kPlatformNt = 2;
 
 std::wstring Flag(bool on) {
@@ -44,9 +48,12 @@ std::wstring Row(const model::WindowModel& w, ControlId list, bool selected, std
     return digits;
 }
 
+// An unattended run goes on unattended after the restart, with its selection from the record.
 std::wstring RunOnceCommand(model::SetupContext& ctx) {
     const std::wstring& package = ctx.state.SevenZipSetupFile;
-    return L"\"" + (package.empty() ? ctx.os.system.ModulePath() : package) + L"\"";
+    const std::wstring command =
+        L"\"" + (package.empty() ? ctx.os.system.ModulePath() : package) + L"\"";
+    return ctx.state.Unattended ? command + L" /SILENT" : command;
 }
 
 void RecordRunOnce(model::SetupContext& ctx, bool record) {
@@ -79,7 +86,24 @@ int RowOf(const std::wstring& text, int blankRow) {
                                                               : model::ParseInteger(text);
 }
 
-void RestoreSelection(model::WindowModel& w, const std::wstring& option) {
+bool IsFlag(wchar_t c) {
+    return c == L'0' || c == L'1';
+}
+
+bool IsRow(const std::wstring& digits, int rows) {
+    for (wchar_t c : digits) {
+        if (c < L'0' || c > L'9') return false;
+    }
+    return model::ParseInteger(digits) < rows;
+}
+
+bool IsBlank(const std::wstring& text) {
+    return text.find_first_not_of(L' ') == std::wstring::npos;
+}
+
+}  // namespace
+
+void ApplySetupOption(model::WindowModel& w, const std::wstring& option) {
     w.SetChecked(ProgramBackCheckBox, option[0] == L'1');
     w.SetChecked(ProgramPosCheckBox, option[1] == L'1');
     w.SetChecked(VANModuleCheckBox, option[2] == L'1');
@@ -89,6 +113,8 @@ void RestoreSelection(model::WindowModel& w, const std::wstring& option) {
     w.SetItemIndex(SQLEngineComboBox, RowOf(option.substr(7, 1), 0));
     w.SetChecked(SQLDBFileCheckBox, option[8] == L'1');
 }
+
+namespace {
 
 void RequestRestart(model::SetupContext& ctx) {
     const auto version = ctx.os.system.GetVersionEx();
@@ -107,6 +133,25 @@ std::wstring SetupOptionText(const model::WindowModel& w) {
            Row(w, SQLEngineComboBox, engine, 1) + Flag(IsSelected(w, SQLDBFileCheckBox));
 }
 
+bool IsSetupOptionText(const std::wstring& o) {
+    if (o.size() != kOptionLength) return false;
+    if (!IsFlag(o[0]) || !IsFlag(o[1]) || !IsFlag(o[2]) || !IsFlag(o[6]) || !IsFlag(o[8])) {
+        return false;
+    }
+    const bool van = o[2] == L'1';
+    const bool engine = o[6] == L'1';
+    const bool vanRows = van ? IsRow(o.substr(3, 2), kVanRows) && IsRow(o.substr(5, 1), kModuleRows)
+                             : IsBlank(o.substr(3, 3));
+    const bool engineRow = engine ? IsRow(o.substr(7, 1), kEngineRows) : IsBlank(o.substr(7, 1));
+    return vanRows && engineRow;
+}
+
+bool HasSavedSetupState(model::SetupContext& ctx) {
+    const auto option =
+        ctx.os.registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
+    return option && option->size() >= kOptionLength;
+}
+
 void SaveSetupState(model::SetupContext& ctx, bool record) {
     RecordRunOnce(ctx, record);
     RecordSelection(ctx, record);
@@ -118,7 +163,7 @@ bool LoadSetupState(model::SetupContext& ctx) {
     const std::wstring option =
         registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, kSetupOption).value_or(L"");
     const bool restored = option.size() >= kOptionLength;
-    if (restored) RestoreSelection(ctx.window, option);
+    if (restored) ApplySetupOption(ctx.window, option);
     const std::wstring folder =
         registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, kSetupFolder).value_or(L"");
     if (!folder.empty()) ctx.window.SetCaption(SetupFolderEdit, folder);
@@ -129,6 +174,8 @@ bool LoadSetupState(model::SetupContext& ctx) {
 
 void RestartWindows(model::SetupContext& ctx) {
     ctx.messages.ShowInformation(kRestartNotice);
+    ctx.Log(L"Windows 재시작을 요청합니다.");
+    if (ctx.log != nullptr) ctx.log->Record().restartStarted = true;
     if (!ctx.state.SoftXpandFolder.empty()) {
         toolkit::ExecuteAndWait(ctx, ctx.state.SoftXpandFolder + kSoftXpandStopper, L"/R", L"",
                                 toolkit::ProgramWindow::Hidden, toolkit::WaitFor::End);

@@ -10,6 +10,18 @@ namespace dovani::core {
 // the engine box and row, and the database box. A present component counts as not selected.
 std::wstring SetupOptionText(const model::WindowModel& window);
 
+// Whether a text has exactly the form SetupOptionText writes: flags "0" or "1", the VAN and
+// module rows only (and then within their tables) when the VAN box is, the engine row only when
+// the engine box is.
+bool IsSetupOptionText(const std::wstring& option);
+
+// Ticks the boxes and selects the rows a record of at least nine characters names, as a restore
+// after a restart does; each tick runs the selection rules.
+void ApplySetupOption(model::WindowModel& window, const std::wstring& option);
+
+// Whether a selection saved before a restart waits in the product key.
+bool HasSavedSetupState(model::SetupContext& ctx);
+
 // With `record`, registers the installer to run once at the next logon and saves the selection
 // and the folder in the product key; without, removes all three.
 void SaveSetupState(model::SetupContext& ctx, bool record);

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/SetupArguments.h"
 #include "database/DatabaseConnection.h"
 #include "deployment/EnvironmentRegistration.h"
 #include "model/DBConfigWindow.h"
+#include "model/LoggedDialogs.h"
 #include "model/Messages.h"
 #include "model/SetupContext.h"
+#include "model/SetupLog.h"
 #include "model/SetupState.h"
 #include "model/WindowModel.h"
 #include "platform/Platform.h"
@@ -45,6 +49,11 @@ class TSetupMainForm {
     // What the environment step needs of the database side: the firewall, the administrator's
     // connection and the database settings dialog.
     deployment::EnvironmentServices EnvironmentServices();
+    model::SetupLog& Log() { return log_; }
+    // Started with /SILENT: the window is never shown and the run ends by itself.
+    bool Unattended() const { return state_.Unattended; }
+    // What the program returns: 0 for an interactive run, the run's code for an unattended one.
+    int ExitCode() const;
     // The program is ending: no further start-up step runs and the message loop ends.
     bool Terminated() const { return terminated_; }
 
@@ -66,6 +75,16 @@ class TSetupMainForm {
 
   private:
     void Terminate() { terminated_ = true; }
+    void Terminate(int exitCode) {
+        exitCode_ = exitCode;
+        terminated_ = true;
+    }
+    bool StartLog();
+    void LogStart(const WindowsVersionInfo& version);
+    bool CheckArguments();
+    void RunUnattended();
+    void LogResult();
+    void DeleteWorkingFolder();
     void ReadSystemFolders();
     bool CheckWindowsVersion(const WindowsVersionInfo& version);
     bool RunUninstallMode();
@@ -74,7 +93,11 @@ class TSetupMainForm {
     void ReadSevenZipSetupFile();
     void OnClick(model::ControlId id);
 
-    platform::Platform& os_;
+    // Every box of the run passes through the log, whoever shows it.
+    model::SetupLog log_;
+    model::LoggedDialogs dialogs_;
+    platform::Platform os_;
+    SetupArguments args_;
     toolkit::UpdateServer server_;
     model::SetupState state_;
     model::WindowModel window_;
@@ -85,6 +108,8 @@ class TSetupMainForm {
     database::DatabaseContext database_{DBConnection_, credentials_};
     model::ModalDialogHost* dialogHost_ = nullptr;
     bool terminated_ = false;
+    // Set when the start-up ends the program; otherwise the run's record decides.
+    std::optional<int> exitCode_;
 };
 
 }  // namespace dovani::core

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Messages.h"
+#include "model/SetupLog.h"
 #include "model/SetupState.h"
 #include "model/WindowModel.h"
 #include "platform/Platform.h"
@@ -13,6 +14,13 @@ struct SetupContext {
     SetupState& state;
     WindowModel& window;
     Messages& messages;
+    // The support log of the run; a context without one (a test of a single operation) logs
+    // nothing.
+    SetupLog* log = nullptr;
+
+    void Log(const std::wstring& line) const {
+        if (log != nullptr) log->Write(line);
+    }
 };
 
 }  // namespace dovani::model

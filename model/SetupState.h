@@ -18,6 +18,8 @@ struct SetupState {
     bool Windows64bit = false;
     bool WindowsEmbedded = false;
     bool UninstallMode = false;
+    // Started with /SILENT: no window, no box; the run ends with an exit code.
+    bool Unattended = false;
     std::wstring SourceFolder;
     std::wstring ProgramInstalledFolder;
     std::wstring UninstallFolder;

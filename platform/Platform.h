@@ -14,6 +14,7 @@
 #include "platform/ShellLinks.h"
 #include "platform/SignatureCheckAndHold.h"
 #include "platform/SqlClient.h"
+#include "platform/SupportLog.h"
 #include "platform/SystemInfo.h"
 #include "platform/WindowsFinder.h"
 
@@ -38,6 +39,9 @@ struct Platform {
     Fonts& fonts;
     Power& power;
     WindowsFinder& windows;
+    // Where the run's support log goes; a composition root without one (a test of a single
+    // operation) runs without a log.
+    SupportLog* supportLog = nullptr;
 };
 
 }  // namespace dovani::platform

@@ -93,12 +93,14 @@ class Batch {
     std::optional<HttpGetResult> GetOnce(const std::wstring& url, const std::wstring& part,
                                          std::uint64_t limit);
     std::optional<FileOutcome> Accept(const std::wstring& part, const std::wstring& target,
-                                      const FileIndexEntry& entry, const HttpResponse& head);
+                                      const std::wstring& name, const FileIndexEntry& entry,
+                                      const HttpResponse& head);
     bool SetServerTime(const std::wstring& part, const HttpResponse& head);
     bool PutInPlace(const std::wstring& part, const std::wstring& target);
-    bool Check(const std::wstring& path, const FileIndexEntry& entry);
-    FileOutcome Refuse(const std::wstring& part, const std::wstring& target);
-    FileOutcome Cancel(const std::wstring& part);
+    std::optional<std::wstring> Check(const std::wstring& path, const FileIndexEntry& entry);
+    FileOutcome Refuse(const std::wstring& part, const std::wstring& target,
+                       const std::wstring& name, const std::wstring& reason);
+    FileOutcome Cancel(const std::wstring& part, const std::wstring& name);
     FileOutcome Stop(std::uint32_t code) {
         os_.system.SetLastError(code);
         return FileOutcome::Stopped;
@@ -114,16 +116,27 @@ class Batch {
     // A batch the user cancels leaves the last error as the caller had it.
     std::uint32_t entryError_;
     FolderIndex index_;
+    // What went wrong with the file's last attempt, for the support log.
+    std::wstring lastProblem_;
+    int lastStatus_ = 0;
 };
 
 FileOutcome Batch::Fetch(const std::wstring& name, bool present) {
     if (!IsBareFileName(name)) {
+        ctx_.Log(L"다운로드 거부: \"" + name + L"\": 안전하지 않은 파일 이름");
         os_.system.SetLastError(platform::err::FileNotFound);
         return FileOutcome::Refused;
     }
     HttpResponse head;
-    if (!Head(folderUrl_ + name, head)) return FileOutcome::Stopped;
-    if (checkDate_ && present && IsUpToDate(name, head)) return FileOutcome::Current;
+    if (!Head(folderUrl_ + name, head)) {
+        ctx_.Log(L"다운로드 실패: " + folderUrl_ + name + L": " +
+                 TransferProblem(HttpGetResult::Failed, head.status));
+        return FileOutcome::Stopped;
+    }
+    if (checkDate_ && present && IsUpToDate(name, head)) {
+        ctx_.Log(L"다운로드: " + name + L": 작업 폴더의 파일이 서버의 것만큼 새로우므로 받지 않음");
+        return FileOutcome::Current;
+    }
     const bool own = checkDate_ && IsOwnFile(name);
     const std::wstring target = ctx_.state.SourceFolder + (own ? L"Update_" : L"") + name;
     return Get(name, target, head);
@@ -166,22 +179,34 @@ FileOutcome Batch::Get(const std::wstring& name, const std::wstring& target,
         const FileIndexEntry* entry =
             attempt == 1 ? index_.EntryFor(name) : index_.EntryAgain(name);
         if (entry == nullptr && index_.Unreachable()) {
+            ctx_.Log(L"다운로드 실패: " + name + L": " + index_.Problem());
             return Stop(platform::err::UnexpectedNetworkError);
         }
-        if (entry == nullptr) return Refuse(part, target);
+        if (entry == nullptr) return Refuse(part, target, name, index_.Problem());
         // The index decides the size: a server announcing another one is not believed.
         if (head.contentLength && *head.contentLength != entry->size) {
-            return Refuse(part, target);
+            return Refuse(part, target, name,
+                          L"서버가 알린 크기 " + std::to_wstring(*head.contentLength) +
+                              L" 바이트가 색인의 " + std::to_wstring(entry->size) +
+                              L" 바이트와 다름");
         }
         const auto got = GetOnce(url, part, entry->size);
-        if (CloseRequested()) return Cancel(part);
-        if (got == HttpGetResult::LongerThanLimit) return Refuse(part, target);
-        if (got == HttpGetResult::Done) {
-            if (const auto outcome = Accept(part, target, *entry, head)) return *outcome;
+        if (CloseRequested()) return Cancel(part, name);
+        if (got == HttpGetResult::LongerThanLimit) {
+            return Refuse(part, target, name,
+                          L"색인의 크기 " + std::to_wstring(entry->size) + L" 바이트보다 김");
         }
+        if (got == HttpGetResult::Done) {
+            if (const auto outcome = Accept(part, target, name, *entry, head)) return *outcome;
+        } else {
+            lastProblem_ = TransferProblem(got ? *got : HttpGetResult::Failed, lastStatus_);
+        }
+        ctx_.Log(L"다운로드 재시도: " + name + L" (" + std::to_wstring(attempt) + L"번째 시도: " +
+                 lastProblem_ + L")");
         os_.checkAndHold.ReleaseFile(part);
         os_.files.DeleteFile(part);
     }
+    ctx_.Log(L"다운로드 실패: " + name + L": " + lastProblem_);
     return Stop(platform::err::UnexpectedNetworkError);
 }
 
@@ -192,21 +217,27 @@ std::optional<HttpGetResult> Batch::GetOnce(const std::wstring& url, const std::
         caption_.empty() ? model::ExtractFileName(url.substr(folderUrl_.size())) : caption_;
     ctx_.messages.ShowProgress(model::Format(kDownloadingFormat, {shown}));
     HttpResponse response;
-    return os_.http.Get(
+    const auto got = os_.http.Get(
         url, part, limit,
         [this](std::uint64_t bytes) {
             HTTPWork(ctx_, bytes);
             return !CloseRequested();
         },
         response);
+    lastStatus_ = response.status;
+    return got;
 }
 
 // A fetched file takes its name only once checked; empty when the attempt is to be made again.
 std::optional<FileOutcome> Batch::Accept(const std::wstring& part, const std::wstring& target,
-                                         const FileIndexEntry& entry, const HttpResponse& head) {
+                                         const std::wstring& name, const FileIndexEntry& entry,
+                                         const HttpResponse& head) {
+    lastProblem_ = L"받은 파일을 작업 폴더에 두지 못함";
     if (!SetServerTime(part, head)) return std::nullopt;
-    if (!Check(part, entry)) return Refuse(part, target);
+    if (const auto problem = Check(part, entry)) return Refuse(part, target, name, *problem);
     if (!PutInPlace(part, target)) return std::nullopt;
+    ctx_.Log(L"다운로드: " + name + L" (" + std::to_wstring(entry.size) +
+             L" 바이트) 받음, 서명된 색인과 크기·SHA-256 일치 확인됨");
     return FileOutcome::Fetched;
 }
 
@@ -223,15 +254,28 @@ bool Batch::PutInPlace(const std::wstring& part, const std::wstring& target) {
     return os_.checkAndHold.MoveHeldFile(part, target);
 }
 
-bool Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {
+// Empty when the file is the one the index lists; otherwise what differs.
+std::optional<std::wstring> Batch::Check(const std::wstring& path, const FileIndexEntry& entry) {
     const auto size = os_.files.FileSize(path);
-    if (!size || *size != entry.size) return false;
+    if (!size || *size != entry.size) {
+        return L"받은 크기 " + std::to_wstring(size.value_or(0)) + L" 바이트가 색인의 " +
+               std::to_wstring(entry.size) + L" 바이트와 다름";
+    }
     const auto digest = os_.checkAndHold.HoldAndHashFile(path);
-    return digest && *digest == entry.digest;
+    if (!digest) return std::wstring(L"SHA-256을 계산하지 못함");
+    if (*digest != entry.digest) {
+        const std::string got = DigestHex(*digest);
+        const std::string listed = DigestHex(entry.digest);
+        return L"SHA-256이 색인과 다름 (받은 파일 " + std::wstring(got.begin(), got.end()) +
+               L", 색인 " + std::wstring(listed.begin(), listed.end()) + L")";
+    }
+    return std::nullopt;
 }
 
 // A file that fails the check never stays under its name, also when an older copy stood there.
-FileOutcome Batch::Refuse(const std::wstring& part, const std::wstring& target) {
+FileOutcome Batch::Refuse(const std::wstring& part, const std::wstring& target,
+                          const std::wstring& name, const std::wstring& reason) {
+    ctx_.Log(L"다운로드 거부: " + name + L": " + reason);
     os_.checkAndHold.ReleaseFile(part);
     os_.files.DeleteFile(part);
     os_.checkAndHold.ReleaseFile(target);
@@ -241,7 +285,8 @@ FileOutcome Batch::Refuse(const std::wstring& part, const std::wstring& target) 
 }
 
 // The data just received is not kept, and the file's result stays as it was.
-FileOutcome Batch::Cancel(const std::wstring& part) {
+FileOutcome Batch::Cancel(const std::wstring& part, const std::wstring& name) {
+    ctx_.Log(L"다운로드 중단: " + name + L": 창이 닫혔습니다 (취소)");
     os_.files.DeleteFile(part);
     return Stop(entryError_);
 }
@@ -266,6 +311,10 @@ THTTPResult DownloadFiles(model::SetupContext& ctx, const UpdateServer& server,
         results[i] = batch.IsOwnFile(fileNames[i]) ||
                      ctx.os.files.FileExists(ctx.state.SourceFolder + fileNames[i]);
     }
+    std::wstring names;
+    for (const auto& name : fileNames) names += L" " + name;
+    ctx.Log(L"다운로드 시작: " + (baseUrl.empty() ? ProductPackageAddress(server) : baseUrl) +
+            L" :" + names);
     const DownloadWindowState downloading(ctx.window);
     ctx.os.http.SetConnectTimeout(download::ConnectTimeout);
     for (std::size_t i = 0; i < fileNames.size(); ++i) {

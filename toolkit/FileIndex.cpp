@@ -99,10 +99,18 @@ const FileIndexEntry* FileIndex::Find(const std::wstring& name) const {
 
 std::optional<FileIndex> VerifyFileIndex(platform::SignatureCheckAndHold& verifier,
                                          const std::vector<std::string>& publicKeys,
-                                         std::string_view index, std::string_view signature) {
+                                         std::string_view index, std::string_view signature,
+                                         IndexProblem* problem) {
+    auto tell = [problem](IndexProblem found) {
+        if (problem != nullptr) *problem = found;
+    };
     for (const auto& key : publicKeys) {
-        if (verifier.VerifyRsaSha256(key, index, signature)) return FileIndex::Parse(index);
+        if (!verifier.VerifyRsaSha256(key, index, signature)) continue;
+        auto parsed = FileIndex::Parse(index);
+        tell(parsed ? IndexProblem::None : IndexProblem::Format);
+        return parsed;
     }
+    tell(IndexProblem::Signature);
     return std::nullopt;
 }
 

@@ -36,11 +36,15 @@ class FileIndex {
     std::map<std::wstring, FileIndexEntry> entries_;  // lower-case names
 };
 
+// Why an index was not believed.
+enum class IndexProblem { None, Signature, Format };
+
 // The index parsed, when `signature` verifies it with one of `publicKeys` (DER
-// SubjectPublicKeyInfo); empty otherwise.
+// SubjectPublicKeyInfo); empty otherwise, and `problem` (when given) tells which check failed.
 std::optional<FileIndex> VerifyFileIndex(platform::SignatureCheckAndHold& verifier,
                                          const std::vector<std::string>& publicKeys,
-                                         std::string_view index, std::string_view signature);
+                                         std::string_view index, std::string_view signature,
+                                         IndexProblem* problem = nullptr);
 
 // Lower-case hex of a digest, as the index writes it.
 std::string DigestHex(const platform::Sha256Digest& digest);

@@ -41,9 +41,19 @@ bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
         if (DeleteFileOrJunction(ctx.os, destFile)) break;
         if (IsLockedWindowsLibrary(ctx.state, destFile)) return true;
         const auto question = model::Format(kFileBusyQuestion, {model::ExtractFileName(destFile)});
-        if (!ctx.messages.ShowConfirmation(question)) return false;
+        if (!ctx.messages.ShowConfirmation(question)) {
+            ctx.Log(L"파일을 바꾸지 못함 (사용 중): " + destFile);
+            return false;
+        }
     }
-    return ctx.os.files.CopyFile(sourceFile, destFile, false);
+    const bool copied = ctx.os.files.CopyFile(sourceFile, destFile, false);
+    if (copied) {
+        ctx.Log(L"파일 복사: " + sourceFile + L" -> " + destFile);
+    } else {
+        ctx.Log(L"파일 복사 실패: " + sourceFile + L" -> " + destFile + L": " +
+                ctx.os.system.SystemMessage(ctx.os.system.LastError()));
+    }
+    return copied;
 }
 
 bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
@@ -51,6 +61,8 @@ bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
     if (!folder.empty() && ctx.os.files.DirectoryExists(folder)) return true;
     if (folder.empty() || !ctx.os.files.CreateDirectories(folder)) {
         if (folder.empty()) ctx.os.system.SetLastError(platform::err::PathNotFound);
+        ctx.Log(L"폴더를 만들지 못함: " + folder + L": " +
+                ctx.os.system.SystemMessage(ctx.os.system.LastError()));
         if (!displayName.empty()) {
             const auto code = ctx.os.system.LastError();
             ctx.messages.ShowError(model::Format(kCreateFolderError, {displayName}) +
@@ -58,6 +70,7 @@ bool CreateFolder(model::SetupContext& ctx, const std::wstring& folder,
         }
         return false;
     }
+    ctx.Log(L"폴더 만듦: " + folder);
     return true;
 }
 
@@ -66,7 +79,10 @@ bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPa
     if (part == FolderPart::Contents) path += L"*.*";
     if (!path.empty() && path.back() == L'\\') path.pop_back();
     if (path.empty()) return false;
-    return ctx.os.files.ShellDelete(path) == 0;
+    const int result = ctx.os.files.ShellDelete(path);
+    ctx.Log(L"삭제: " + path +
+            (result == 0 ? L"" : L" (실패, 결과 " + std::to_wstring(result) + L")"));
+    return result == 0;
 }
 
 void RemoveEmptyFolders(platform::Platform& os, const std::wstring& folder,

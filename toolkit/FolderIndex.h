@@ -9,6 +9,9 @@
 
 namespace dovani::toolkit {
 
+// Why a transfer gave no file, in words for the support log: the HTTP status, or the network.
+std::wstring TransferProblem(platform::HttpGetResult got, int status);
+
 // The signed file index of one server folder as one download batch sees it. It is fetched when a
 // file first needs it, and once more for a file it lacks: the publisher may have added the file
 // since. Batches keep no index between them.
@@ -32,6 +35,8 @@ class FolderIndex {
     // The last fetch of the index failed for a network fault, which proves nothing against a copy
     // already in the working folder.
     bool Unreachable() const { return unreachable_; }
+    // Why the last lookup found no entry, in words for the support log.
+    const std::wstring& Problem() const { return problem_; }
 
   private:
     const FileIndexEntry* Lookup(const std::wstring& name);
@@ -44,6 +49,7 @@ class FolderIndex {
     std::optional<FileIndex> index_;
     bool fresh_ = false;  // fetched for the file at hand
     bool unreachable_ = false;
+    std::wstring problem_;
 };
 
 }  // namespace dovani::toolkit

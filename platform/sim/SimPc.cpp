@@ -7,9 +7,9 @@ SimPc::SimPc(WindowsPreset preset) {
 }
 
 platform::Platform SimPc::Ports() {
-    return platform::Platform{system, files,        registry,   dialogs,      pump,     processes,
-                              http,   checkAndHold, shellLinks, comLibraries, profiles, services,
-                              sql,    fonts,        power,      windows};
+    return platform::Platform{system, files,        registry,   dialogs,      pump,       processes,
+                              http,   checkAndHold, shellLinks, comLibraries, profiles,   services,
+                              sql,    fonts,        power,      windows,      &supportLog};
 }
 
 }  // namespace dovani::sim

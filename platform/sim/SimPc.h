@@ -16,6 +16,7 @@
 #include "platform/sim/SimServices.h"
 #include "platform/sim/SimShellLinks.h"
 #include "platform/sim/SimSqlServer.h"
+#include "platform/sim/SimSupportLog.h"
 #include "platform/sim/SimSystemInfo.h"
 #include "platform/sim/SimWindowsFinder.h"
 
@@ -48,6 +49,7 @@ class SimPc {
     SimFonts fonts{files};
     SimPower power;
     SimWindowsFinder windows;
+    SimSupportLog supportLog{files};
 };
 
 inline SimPc MakePc(WindowsPreset preset) {

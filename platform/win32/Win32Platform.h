@@ -15,6 +15,7 @@
 #include "platform/win32/Win32ShellLinks.h"
 #include "platform/win32/Win32SignatureCheckAndHold.h"
 #include "platform/win32/Win32SqlClient.h"
+#include "platform/win32/Win32SupportLog.h"
 #include "platform/win32/Win32SystemInfo.h"
 #include "platform/win32/Win32WindowsFinder.h"
 
@@ -38,10 +39,12 @@ struct Win32Platform {
     Win32Fonts fonts;
     Win32Power power;
     Win32WindowsFinder windows;
+    Win32SupportLog supportLog;
 
     platform::Platform Ports() {
-        return {system,     files,        registry, dialogs,  pump, processes, http,  checkAndHold,
-                shellLinks, comLibraries, profiles, services, sql,  fonts,     power, windows};
+        return {system, files,        registry,   dialogs,      pump,       processes,
+                http,   checkAndHold, shellLinks, comLibraries, profiles,   services,
+                sql,    fonts,        power,      windows,      &supportLog};
     }
 };
 
