@@ -41,7 +41,10 @@ apt-get install -y --no-install-recommends \
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix \
     wine wine32 wine64 xvfb x11-utils xdotool imagemagick fonts-nanum locales clang-format \
     unixodbc odbcinst libodbc2 libodbc2:i386 tdsodbc tdsodbc:i386 \
-    7zip npm gcc-multilib
+    7zip gcc-multilib
+# Debian's npm only where no npm is there: a Node.js from elsewhere brings its own, and Debian's
+# npm package conflicts with it.
+command -v npm >/dev/null 2>&1 || apt-get install -y --no-install-recommends npm
 
 # The Windows 7-Zip of the test and demo servers. The 64-bit build's end-to-end tests take its x64
 # twin on machines where 32-bit Windows programs cannot start under Wine.
