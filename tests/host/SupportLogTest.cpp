@@ -53,8 +53,8 @@ class NoPasswordInAnyLog : public ::testing::Environment {
         std::vector<std::wstring> secrets = kTestPasswords;
         secrets.push_back(settings.SAPassword);
         secrets.push_back(settings.DatabaseLoginPassword);
+        // ctest runs each test in a process of its own, and most write no log at all.
         const auto& lines = sim::SimSupportLog::EveryLine();
-        EXPECT_FALSE(lines.empty()) << "no test wrote a support log";
         for (const auto& line : lines) {
             for (const auto& secret : secrets) {
                 if (secret.empty()) continue;
