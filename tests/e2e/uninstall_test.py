@@ -108,6 +108,7 @@ def uninstall_after_installation(args, prefix, server):
     server.publish()
     with Installation(args, prefix) as run:
         run.install_both_programs()
+        run.driver.cancel_database_dialog()
         run.box(COMPLETED)
         run.wait_end()
     expect_installed(args, prefix, 1)
