@@ -287,18 +287,9 @@ def stalled_transfer(args, prefix, server):
         server.fault({})
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
-        parser.add_argument(name, type=Path, required=True)
-    args = parser.parse_args()
-    missing = missing_tool("openssl", app=args.app)
-    scenarios = scenarios_for(args.app, (missing_file, tampered_control, complete_installation,
-                                         held_open, stalled_transfer),
-                              (complete_installation,))
-    if missing or not scenarios:
-        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
-        return 77
+def run_scenarios(args, scenarios):
+    """Runs each scenario in one fresh Korean prefix against the local update server; the exit
+    code of the script."""
     args.work = args.work.resolve()
     shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
     args.work.mkdir(parents=True, exist_ok=True)
@@ -315,6 +306,21 @@ def main():
                     failed += 1
                 prefix.kill()
     return 1 if failed else 0
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for name in ("--app", "--driver", "--holder", "--control", "--wine-run", "--tools", "--work"):
+        parser.add_argument(name, type=Path, required=True)
+    args = parser.parse_args()
+    missing = missing_tool("openssl", app=args.app)
+    scenarios = scenarios_for(args.app, (missing_file, tampered_control, complete_installation,
+                                         held_open, stalled_transfer),
+                              (complete_installation,))
+    if missing or not scenarios:
+        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
+        return 77
+    return run_scenarios(args, scenarios)
 
 
 if __name__ == "__main__":

@@ -8,18 +8,16 @@ file starts it, against the local update server with the demo packages, in a fre
   code 0, every program file in its folder, and a log (byte-order mark, UTF-8) that names every
   file fetched and verified and ends with the result."""
 import argparse
-import os
-import shutil
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from program_files_test import (  # noqa: E402
-    PLACES, SETUP_FOLDER, Server, drive_c, expect_installed, expect_nothing_copied)
+    PLACES, SETUP_FOLDER, drive_c, expect_installed, expect_nothing_copied,
+    run_scenarios)
 from winedrive import (  # noqa: E402
-    CAPTION, Display, FORM_CLASS, Prefix, end_on_signals, expect, missing_tool, run_scenario,
-    scenarios_for)
+    CAPTION, FORM_CLASS, expect, missing_tool, scenarios_for)
 
 BOX_CLASS = "#32770"
 LOG = "C:\\setup-logs\\silent.log"
@@ -91,21 +89,7 @@ def main():
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
-    args.work = args.work.resolve()
-    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
-    args.work.mkdir(parents=True, exist_ok=True)
-    end_on_signals()
-    failed = 0
-    with Display() as display, Server(args) as server:
-        os.environ["DOVANI_UPDATE_SERVER"] = server.address
-        with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
-            prefix.prepare(args.driver)
-            for scenario in scenarios:
-                run = lambda: scenario(args, prefix, server)  # noqa: E731
-                if not run_scenario(scenario, run, display, args.work):
-                    failed += 1
-                prefix.kill()
-    return 1 if failed else 0
+    return run_scenarios(args, scenarios)
 
 
 if __name__ == "__main__":

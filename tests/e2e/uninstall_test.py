@@ -9,19 +9,16 @@ subfolders are gone except the Data folder with its .mdf and the file held open;
 listed in DovaniDel.bat, whose run-once entry points to it; the product key keeps "guest" but
 loses "path"; the uninstall entry is gone."""
 import argparse
-import os
 import select
-import shutil
 import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from program_files_test import (  # noqa: E402
-    COMPLETED, SETUP_FOLDER, Installation, Server, drive_c, expect_installed)
+    COMPLETED, SETUP_FOLDER, Installation, drive_c, expect_installed, run_scenarios)
 from winedrive import (  # noqa: E402
-    CAPTION, WINE32, WINE64, Display, Prefix, end_on_signals, expect, missing_tool, run_scenario,
-    same_text, scenarios_for)
+    CAPTION, WINE32, WINE64, expect, missing_tool, same_text, scenarios_for)
 
 QUESTION = "도바니 전문점 프로그램을 제거하시겠습니까?"
 SOME_FILES_LEFT = ("도바니 전문점 프로그램 제거 도중 일부 파일이 삭제되지 않았습니다.\n재부팅하면 "
@@ -133,22 +130,7 @@ def main():
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
-    args.work = args.work.resolve()
-    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
-    args.work.mkdir(parents=True, exist_ok=True)
-    end_on_signals()
-    failed = 0
-    with Display() as display, Server(args) as server:
-        # The installer takes its server from here; the keys it trusts are built in.
-        os.environ["DOVANI_UPDATE_SERVER"] = server.address
-        with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
-            prefix.prepare(args.driver)
-            for scenario in scenarios:
-                run = lambda: scenario(args, prefix, server)  # noqa: E731
-                if not run_scenario(scenario, run, display, args.work):
-                    failed += 1
-                prefix.kill()
-    return 1 if failed else 0
+    return run_scenarios(args, scenarios)
 
 
 if __name__ == "__main__":
