@@ -16,6 +16,7 @@ made with the openssl command line).
     make-demo-packages.py --root DIR --control DovaniDemo.ocx [--key PEM] [--edition N]
                           [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe] [--programs EXE]
                           [--double-program SetupDouble.exe --double NAME=DESCRIPTION ...]
+                          [--common-file NAME=FILE ...] [--program-file NAME=FILE ...]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
@@ -24,7 +25,10 @@ signing (the server then serves a file that fails the check). --sevenzip names t
 where tools/install-deps.sh puts it). --programs adds the suite's own programs (the back-office
 and POS programs, the POS companion and the updater), each a copy of the given Windows program.
 Each --double serves the generic setup double (--double-program) under the package name NAME,
-with the description in the file DESCRIPTION appended to it (see tests/e2e/doubles/SetupDouble.c)."""
+with the description in the file DESCRIPTION appended to it (see tests/e2e/doubles/SetupDouble.c).
+Each --common-file serves a copy of FILE as NAME in the common folder (a font, a library, an
+archive); each --program-file adds NAME to the manifest's POS programs, placed in the installation
+folder, and serves a copy of FILE under that name in the product folder."""
 import argparse
 import hashlib
 import os
@@ -124,9 +128,10 @@ def with_description(program, description):
 
 
 def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVENZIP,
-          double_program=None, doubles=(), programs=None):
+          double_program=None, doubles=(), programs=None, common_files=(), program_files=()):
     """Writes the tree below `root` (replacing an earlier one); returns the product folder.
-    `doubles` pairs a package name with the description its copy of `double_program` carries.
+    `doubles` pairs a package name with the description its copy of `double_program` carries;
+    `common_files` and `program_files` pair a served name with the file to copy under it.
     `omit` and `tampered` name a file of either folder."""
     product, common = root / PRODUCT, root / COMMON
     for folder in (product, common):
@@ -137,6 +142,9 @@ def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVE
         for name, section in PROGRAMS.items():
             manifest = manifest.replace(f"[{section}]\n", f"[{section}]\n{name}=APP\n")
             shutil.copyfile(programs, product / name)
+    for name, source in program_files:
+        manifest = manifest.replace("[POS]\n", f"[POS]\n{name}=APP\n")
+        shutil.copyfile(source, product / name)
     (product / "DovaniSetup.ini").write_bytes(manifest.replace("\n", "\r\n").encode("ascii"))
     for name in LISTED:
         if name != CONTROL:
@@ -148,6 +156,8 @@ def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVE
         shutil.copyfile(sevenzip, common / "7za.exe")
     for name, description in doubles:
         (common / name).write_bytes(with_description(double_program, description))
+    for name, source in common_files:
+        shutil.copyfile(source, common / name)
     write_index(product, key)
     write_index(common, key)
     folder_of = lambda name: product if (product / name).exists() else common  # noqa: E731
@@ -172,14 +182,23 @@ def main():
     parser.add_argument("--double-program", type=Path, help="the built setup double")
     parser.add_argument("--double", action="append", default=[], metavar="NAME=DESCRIPTION",
                         help="serve the double as NAME, doing what the file DESCRIPTION says")
+    parser.add_argument("--common-file", action="append", default=[], metavar="NAME=FILE",
+                        help="serve a copy of FILE as NAME in the common folder")
+    parser.add_argument("--program-file", action="append", default=[], metavar="NAME=FILE",
+                        help="list NAME for the installation folder and serve a copy of FILE as it")
     args = parser.parse_args()
     doubles = [tuple(entry.split("=", 1)) for entry in args.double]
     if any(len(pair) != 2 for pair in doubles) or (doubles and not args.double_program):
         parser.error("--double NAME=DESCRIPTION needs --double-program")
+    common_files = [tuple(entry.split("=", 1)) for entry in args.common_file]
+    program_files = [tuple(entry.split("=", 1)) for entry in args.program_file]
+    if any(len(pair) != 2 for pair in common_files + program_files):
+        parser.error("--common-file and --program-file take NAME=FILE")
     if args.sevenzip and not args.sevenzip.is_file():
         parser.error(f"no 7za.exe at {args.sevenzip} (tools/install-deps.sh installs it)")
     product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
-                    args.sevenzip, args.double_program, doubles, args.programs)
+                    args.sevenzip, args.double_program, doubles, args.programs, common_files,
+                    program_files)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 

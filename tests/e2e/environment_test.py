@@ -38,18 +38,25 @@ PROGRAMS = [("DovaniShop.exe", "도바니 전문점 관리"), ("DovoRAR.exe", "�
             ("Demon.exe", "도바니 전문점 POS Demon")]
 
 
+def hive_values(prefix, hive, key):
+    """The values of a key as a hive file of the prefix ("system.reg", "user.reg", "userdef.reg")
+    holds them after wineserver has written them out; None when the key is not there."""
+    text = (prefix.path / hive).read_text(encoding="utf-8", errors="replace")
+    # the hive files double every backslash of a key's name
+    name = key.replace("\\", "\\\\")
+    match = re.search(r"^\[" + re.escape(name) + r"\] \d+\n(.*?)(?:\n\n|\Z)", text, re.S | re.M | re.I)
+    if not match:
+        return None
+    return dict(parse_value(line) for line in match.group(1).splitlines() if line.startswith('"'))
+
+
 def registry_values(prefix, key):
-    """The values of a key under HKEY_LOCAL_MACHINE\\Software as the prefix's system.reg holds them
-    (the 32-bit view on a 64-bit Windows), after wineserver has written them out."""
-    text = (prefix.path / "system.reg").read_text(encoding="utf-8", errors="replace")
-    for view in (["Software", "Wow6432Node"], ["Software"]):
-        # system.reg doubles every backslash of a key's name
-        name = "\\\\".join(view + key.split("\\"))
-        match = re.search(r"^\[" + re.escape(name) + r"\] \d+\n(.*?)(?:\n\n|\Z)", text,
-                          re.S | re.M | re.I)
-        if match:
-            return dict(parse_value(line) for line in match.group(1).splitlines()
-                        if line.startswith('"'))
+    """The values of a key under HKEY_LOCAL_MACHINE\\Software (the 32-bit view on a 64-bit
+    Windows, where it has the key)."""
+    for view in ("Software\\Wow6432Node\\", "Software\\"):
+        values = hive_values(prefix, "system.reg", view + key)
+        if values is not None:
+            return values
     return None
 
 
@@ -138,7 +145,8 @@ def fill_database_dialog(run, screenshot):
     d("wait-gone", 60000, limit=60)
 
 
-def expect_config(prefix):
+def expect_config(prefix, server, database):
+    """Config.ini with every key the installer writes, the database keys holding these values."""
     config = drive_c(prefix) / "DovaniDemo" / "Config.ini"
     data = config.read_bytes()
     expect(not data.startswith((b"\xff\xfe", b"\xef\xbb\xbf")), "Config.ini in the system code page")
@@ -146,7 +154,7 @@ def expect_config(prefix):
     lines = [line for line in data.decode("cp949").splitlines() if line.strip()]
     user = [line for line in lines if line.startswith("DB_USER=")]
     expect(len(user) == 1 and len(user[0]) > len("DB_USER="), "DB_USER holds the login name")
-    expected = ["[공통]", f"DB_IP={TYPED_SERVER}", "DB_PORT=4171", f"DB_NAME={TYPED_DATABASE}",
+    expected = ["[공통]", f"DB_IP={server}", "DB_PORT=4171", f"DB_NAME={database}",
                 user[0], "매장코드=0001", "[POS]", "POS_IP=127.0.0.1", "[MAIN]", "OKCASHBAG=0",
                 "[FTP]", "UPDATE=1"]
     expect(lines == expected, f"Config.ini holds {lines[:4]}... instead of the expected keys")
@@ -181,10 +189,15 @@ def expect_shortcuts(prefix):
         expect(len(desktop) == (1 if on_desktop else 0), f"{name} on the desktop: {links}")
 
 
-def expect_calls(prefix):
+def expect_calls(prefix, engine=None):
+    """netsh's command lines: the port rules for the engine when one was installed, then both
+    rules of each program; and the updater started once."""
     calls = recorded_calls(prefix)
     netsh = [arguments for program, arguments in calls if program.lower() == "netsh.exe"]
     expected = []
+    if engine:
+        expected = [f'advfirewall firewall add rule name="{engine}" dir={direction} action=allow '
+                    'protocol=TCP localport=4171' for direction in ("in", "out")]
     for file, rule in PROGRAMS:
         for direction in ("in", "out"):
             expected.append(f'advfirewall firewall add rule name="{rule}" dir={direction} '
@@ -206,7 +219,7 @@ def programs_only(args, prefix, server, display):
         run.driver("answer", "확인")
         run.wait_end()
     prefix.kill()  # the registry reaches system.reg
-    expect_config(prefix)
+    expect_config(prefix, TYPED_SERVER, TYPED_DATABASE)
     expect_registration(args, prefix)
     expect_shortcuts(prefix)
     expect_calls(prefix)

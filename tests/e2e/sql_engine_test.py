@@ -88,10 +88,11 @@ def masked(statement, password_sha256):
 
 class SqlStandIn:
     """tools/sql-standin.py on a free port of 127.0.0.1, reached from Wine under this computer's
-    name on a Windows login."""
+    name on a Windows login. With `local`, the same port of 127.0.0.1 answers too where the
+    computer's name has another loopback address: the suite's settings name the server so."""
 
-    def __init__(self, args):
-        self.args, self.process = args, None
+    def __init__(self, args, local=False):
+        self.args, self.local, self.processes = args, local, []
         self.record = args.work / "sql-standin.record.jsonl"
 
     def __enter__(self):
@@ -109,20 +110,29 @@ class SqlStandIn:
         computer = os.uname().nodename.split(".")[0].upper()
         address = socket.gethostbyname(computer)
         expect(address.startswith("127."), f"{computer} resolves to {address}, not to this machine")
-        self.process = subprocess.Popen(
-            [sys.executable, str(self.args.tools / "sql-standin.py"), "--host", address,
-             "--port-file", str(port_file), "--control", str(control), "--record", str(self.record)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        port = wait_until(lambda: port_file.exists() and port_file.read_text().strip(),
-                          "the SQL Server stand-in listens")
+        port = self.listen(address, "0", port_file, control)
+        if self.local and address != "127.0.0.1":
+            local_port_file = work / "sql-standin-local.port"
+            local_port_file.unlink(missing_ok=True)
+            self.listen("127.0.0.1", port, local_port_file, control)
         os.environ.update({"TDSPORT": port, "TDSVER": "7.4", "LD_PRELOAD": str(library)})
         return self
+
+    def listen(self, address, port, port_file, control):
+        """Starts one stand-in on the address and the port ("0": a free one); returns its port."""
+        self.processes.append(subprocess.Popen(
+            [sys.executable, str(self.args.tools / "sql-standin.py"), "--host", address, "--port",
+             port, "--port-file", str(port_file), "--control", str(control), "--record",
+             str(self.record)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        return wait_until(lambda: port_file.exists() and port_file.read_text().strip(),
+                          f"the SQL Server stand-in listens on {address}")
 
     def __exit__(self, *exc):
         for name in ("TDSPORT", "TDSVER", "LD_PRELOAD"):
             os.environ.pop(name, None)
-        self.process.terminate()
-        self.process.wait(timeout=30)
+        for process in self.processes:
+            process.terminate()
+            process.wait(timeout=30)
 
     def events(self):
         if not self.record.exists():

@@ -106,11 +106,12 @@ class Prefix:
         """The system folder a 32-bit program sees, relative to drive C:."""
         return "windows/syswow64" if self.windows_64bit else "windows/system32"
 
-    def run_tool(self, *command):
-        """Runs one of Wine's own programs (reg, ...) in the prefix and waits for it."""
+    def run_tool(self, *command, check=True):
+        """Runs one of Wine's own programs (reg, ...) in the prefix and waits for it; without
+        `check`, a command may find nothing to do (a value already absent)."""
         loader = WINE64 if self.windows_64bit else WINE32
         subprocess.run([loader, *command], env=self.env(), stdin=subprocess.DEVNULL,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=check)
 
     def carry_windows7_frameworks(self):
         """Gives the prefix what every Windows 7 PC ships and Wine lacks, as the installer's
@@ -124,6 +125,26 @@ class Prefix:
                    "Microsoft.Build.Tasks.v3.5.dll")
         library.parent.mkdir(parents=True, exist_ok=True)
         library.write_bytes(b"MZ")
+
+    def carry_default_user_desktop(self):
+        """Gives the prefix the default user's desktop settings key that every Windows has and
+        Wine's new prefix lacks; the installer writes into it, but never creates it."""
+        self.run_tool("reg", "add", "HKU\\.DEFAULT\\Control Panel\\Desktop", "/f")
+
+    def as_windows7_workstation(self):
+        """Makes Wine report Windows 7 Service Pack 1 on a workstation, as a Windows 7 PC does.
+        Wine's "win7" setting reports a server product type (that of Windows Server 2008 R2, the
+        same version number); the version read from the registry's own values carries the
+        product type of the prefix, a workstation."""
+        self.run_tool("reg", "delete", "HKCU\\Software\\Wine", "/v", "Version", "/f", check=False)
+        views = ["Software", "Software\\Wow6432Node"] if self.windows_64bit else ["Software"]
+        for view in views:
+            key = f"HKLM\\{view}\\Microsoft\\Windows NT\\CurrentVersion"
+            for name in ("CurrentMajorVersionNumber", "CurrentMinorVersionNumber"):
+                self.run_tool("reg", "delete", key, "/v", name, "/f", check=False)
+            for name, data in (("CurrentVersion", "6.1"), ("CurrentBuild", "7601"),
+                               ("CurrentBuildNumber", "7601"), ("CSDVersion", "Service Pack 1")):
+                self.run_tool("reg", "add", key, "/v", name, "/d", data, "/f")
 
     def as_windows_version(self, version):
         """Makes Wine report another Windows version ("win7", "winxp", ...)."""
