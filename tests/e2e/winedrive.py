@@ -133,9 +133,10 @@ class Prefix:
 
     def as_windows7_workstation(self):
         """Makes Wine report Windows 7 Service Pack 1 on a workstation, as a Windows 7 PC does.
-        Wine's "win7" setting reports a server product type (that of Windows Server 2008 R2, the
-        same version number); the version read from the registry's own values carries the
-        product type of the prefix, a workstation."""
+        Wine's "win7" setting (Wine 8) reports a server's product type, as Windows Server 2008
+        R2 of the same version number would, and the installer then takes the PC for a server;
+        a version read from the registry's own values carries the prefix's product type, a
+        workstation."""
         self.run_tool("reg", "delete", "HKCU\\Software\\Wine", "/v", "Version", "/f", check=False)
         views = ["Software", "Software\\Wow6432Node"] if self.windows_64bit else ["Software"]
         for view in views:
