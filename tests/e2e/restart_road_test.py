@@ -1,17 +1,19 @@
 #!/usr/bin/env python3
 """The run that needs a restart of Windows, from DovaniShopSetup.exe under Wine on a Korean
 Windows XP (XP x64 in a 64-bit prefix), against the local update server: both programs and SQL
-Server 2008 R2 chosen, every vendor package played by the setup double.
+Server 2008 R2 chosen, every vendor package played by the setup double. Two roads, each in a
+prefix of its own: through the window, and unattended (/SILENT /OPTION= /FOLDER=).
 
 - first start: the restart is announced, .NET Framework 3.5, its hotfix, Windows Installer 4.5
   (where the system folder has none) and PowerShell 1.0 run with their parameters, then the
   selection and the folder are saved in the product key, the run-once entry names the installer
   in double quotes, the restart is requested (under Wine the request is counted, not carried
-  out) and the installer ends before the engine;
+  out) and the installer ends before the engine (unattended: with exit code 1641, and the
+  run-once command carries /SILENT);
 - second start, with the run-once entry's command as Windows would start it after the logon:
   the saved selection comes back by itself, nothing already installed runs again, the engine,
-  the database and the program files are installed, the completion message follows, and the
-  saved state is gone.
+  the database and the program files are installed, the completion message follows (unattended:
+  exit code 0), and the saved state is gone.
 
 The database steps reach the SQL Server stand-in as in sql_engine_test.py."""
 import argparse
@@ -26,6 +28,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from program_files_test import (  # noqa: E402
     Installation, Server, drive_c, expect_installed)
+from silent_test import run_unattended  # noqa: E402
 from sql_engine_test import (  # noqa: E402
     As, ENGINE_PACKAGES, RECORD as ENGINE_RECORD, SqlStandIn, choose_2008r2, expected_parameters,
     windows_path, write_description)
@@ -50,6 +53,8 @@ RESTART_RECORD_KEY = "Software\\Wine\\DovaniPOS"
 # engine always gets.
 SAVED_OPTION = "110   101"
 DOUBLES = "dovani-doubles"
+# The exit code of an unattended run that leaves Windows restarting.
+RESTARTING_CODE = 1641
 
 FRAMEWORK = "/passive /norestart /lang:KOR"
 HOTFIX = "/passive /norestart"
@@ -184,13 +189,14 @@ def carry_xp_wmi(prefix):
         library.write_bytes(b"MZ")
 
 
-def run_once_program(command, app):
-    """The program the run-once command names, checked against the installer that wrote it."""
-    expect(command == f'"{windows_path(app)}"', f"run-once command {command!r}")
-    return Path("/" + command.strip('"')[3:].replace("\\", "/"))
+def run_once_command(command, app, switches):
+    """The program and arguments the run-once command names, checked against the installer that
+    wrote it: the program in double quotes, then the switches of an unattended run."""
+    expect(command == f'"{windows_path(app)}"{switches}', f"run-once command {command!r}")
+    return Path("/" + command[1:].split('"')[0][3:].replace("\\", "/")), switches.split()
 
 
-def first_start(args, prefix):
+def choose_in_window(args, prefix):
     """Chooses both programs and SQL Server 2008 R2; the run ends with the restart."""
     with Installation(args, prefix) as run:
         run.install_both_programs(SETUP_FOLDER, press=False)
@@ -202,7 +208,39 @@ def first_start(args, prefix):
         run.wait_end()
 
 
-def expect_saved_for_restart(args, prefix, installer_runs):
+def resume_in_window(args, prefix, program, arguments):
+    """The installer started as the run-once command says: no click, the chain runs by itself."""
+    resumed = argparse.Namespace(**{**vars(args), "app": program})
+    expect(not arguments, f"a run-once command with arguments {arguments!r}")
+    with Installation(resumed, prefix) as run:
+        text = run.driver.wait_box(CAPTION, 900)
+        expect(text == COMPLETED, f"box {text!r} instead of the completion message")
+        run.driver("answer", "확인")
+        run.wait_end()
+
+
+def choose_unattended(args, prefix):
+    code = run_unattended(args, prefix, "/SILENT", f"/OPTION={SAVED_OPTION}", f"/FOLDER={SETUP_FOLDER}",
+                          seconds=900)
+    # A Linux process ends with one byte: Wine hands over the low byte of the Windows exit code.
+    expect(code == RESTARTING_CODE & 0xFF, f"exit code {code} instead of the low byte of 1641")
+
+
+def resume_unattended(args, prefix, program, arguments):
+    resumed = argparse.Namespace(**{**vars(args), "app": program})
+    code = run_unattended(resumed, prefix, *arguments, seconds=900)
+    expect(code == 0, f"exit code {code} after the restart")
+
+
+# How each road is driven: the first start, the switches its run-once command carries, the start
+# after the restart.
+ROADS = {
+    "window": (choose_in_window, "", resume_in_window),
+    "unattended": (choose_unattended, " /SILENT", resume_unattended),
+}
+
+
+def expect_saved_for_restart(args, prefix, installer_runs, switches):
     prefix.kill()  # writes the registry out
     expected = {name: [params] for name, params in zip(
         prerequisite_packages(prefix.windows_64bit), (FRAMEWORK, HOTFIX, QUIET, QUIET))}
@@ -214,14 +252,14 @@ def expect_saved_for_restart(args, prefix, installer_runs):
     expect(saved.get("SetupOption") == SAVED_OPTION, f"saved option {saved.get('SetupOption')!r}")
     expect(saved.get("SetupFolder") == SETUP_FOLDER + "\\", f"saved folder {saved.get('SetupFolder')!r}")
     run_once = registry_values(prefix, "system.reg", machine_key(prefix, RUN_ONCE_KEY)) or {}
-    program = run_once_program(run_once.get(RUN_ONCE_NAME), args.app)
+    command = run_once_command(run_once.get(RUN_ONCE_NAME), args.app, switches)
     restarts = registry_values(prefix, "user.reg", RESTART_RECORD_KEY) or {}
     expect(restarts.get("RestartRequests") == 1, f"restart requests {restarts!r}")
     layers = registry_values(prefix, "user.reg", LAYERS_KEY) or {}
     expect(not layers, f"compatibility entries on Windows XP: {layers!r}")
     expect(not (drive_c(prefix) / "DovaniDemo" / "PosDemo.txt").exists(),
            "program files placed before the restart")
-    return program, found
+    return command, found
 
 
 def consume_run_once(prefix):
@@ -244,25 +282,18 @@ def consume_run_once(prefix):
     hive.write_text("".join(kept), encoding="utf-8")
 
 
-def resumed_start(args, prefix, program):
-    """The installer started as the run-once command says: no click, the chain runs by itself."""
-    resumed = argparse.Namespace(**{**vars(args), "app": program})
-    with Installation(resumed, prefix) as run:
-        text = run.driver.wait_box(CAPTION, 900)
-        expect(text == COMPLETED, f"box {text!r} instead of the completion message")
-        run.driver("answer", "확인")
-        run.wait_end()
-
-
-def restart_road(args, prefix, server, standin):
+def restart_road(args, prefix, server, standin, road):
+    choose, switches, resume = ROADS[road]
     publish(args, prefix, server)
+    attached_before = len(attaches(standin))
     # Wine's 32-bit side carries Windows Installer 4.5 already; a prefix without one gets it.
     installer_runs = not (drive_c(prefix) / prefix.system_folder / "msi.dll").is_file()
     with As("Administrator"):
-        first_start(args, prefix)
-        program, before = expect_saved_for_restart(args, prefix, installer_runs)
+        choose(args, prefix)
+        (program, arguments), before = expect_saved_for_restart(args, prefix, installer_runs,
+                                                                switches)
         consume_run_once(prefix)
-        resumed_start(args, prefix, program)
+        resume(args, prefix, program, arguments)
     prefix.kill()
     computer = os.uname().nodename.split(".")[0].upper()
     after = records(prefix)
@@ -276,8 +307,20 @@ def restart_road(args, prefix, server, standin):
     expect(RUN_ONCE_NAME not in run_once, f"run-once entry after the resumed run: {run_once!r}")
     restarts = registry_values(prefix, "user.reg", RESTART_RECORD_KEY) or {}
     expect(restarts.get("RestartRequests") == 1, f"restart requests after the resumed run {restarts!r}")
-    attached = [e for e in standin.events() if e["event"] == "batch" and "sp_attach_db" in e["text"]]
-    expect(len(attached) == 1, "the database was not attached once after the restart")
+    expect(len(attaches(standin)) == attached_before + 1,
+           "the database was not attached once after the restart")
+
+
+def attaches(standin):
+    return [e for e in standin.events() if e["event"] == "batch" and "sp_attach_db" in e["text"]]
+
+
+def window_road(args, prefix, server, standin):
+    restart_road(args, prefix, server, standin, "window")
+
+
+def unattended_road(args, prefix, server, standin):
+    restart_road(args, prefix, server, standin, "unattended")
 
 
 def main():
@@ -292,31 +335,32 @@ def main():
     kind = "x64" if is_64bit_program(args.app) else "ia32"
     if not missing and not (args.sevenzip_bin / "win" / kind / "7za.exe").is_file():
         missing = "7zip-bin is not installed (tools/install-deps.sh)"
-    scenarios = scenarios_for(args.app, (restart_road,), ())
+    scenarios = scenarios_for(args.app, (window_road, unattended_road), ())
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
     args.work = args.work.resolve()
-    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
     shutil.rmtree(args.work / "http-root", ignore_errors=True)
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
     failed = 0
     with Display() as display, Server(args) as server, SqlStandIn(args) as standin:
         os.environ["DOVANI_UPDATE_SERVER"] = server.address
-        with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
-            prefix.prepare(args.driver)
-            hidden = kernel_hides_xp(prefix)
-            if hidden:
-                print(f"skipped: this prefix cannot pass for Windows XP ({hidden})")
-                return 77
-            prefix.as_windows_version("winxp64" if prefix.windows_64bit else "winxp")
-            carry_xp_wmi(prefix)
-            for scenario in scenarios:
+        # Each road begins on a PC without any of the packages: a prefix of its own.
+        for scenario in scenarios:
+            path = args.work / f"prefix-{scenario.__name__}"
+            shutil.rmtree(path, ignore_errors=True)
+            with Prefix(args.wine_run, path, "ko_KR.UTF-8", display) as prefix:
+                prefix.prepare(args.driver)
+                hidden = kernel_hides_xp(prefix)
+                if hidden:
+                    print(f"skipped: this prefix cannot pass for Windows XP ({hidden})")
+                    return 77
+                prefix.as_windows_version("winxp64" if prefix.windows_64bit else "winxp")
+                carry_xp_wmi(prefix)
                 run = lambda: scenario(args, prefix, server, standin)  # noqa: E731
                 if not run_scenario(scenario, run, display, args.work):
                     failed += 1
-                prefix.kill()
     return 1 if failed else 0
 
 
