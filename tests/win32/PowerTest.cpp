@@ -40,7 +40,14 @@ TEST(PowerTest, TheShutdownPrivilegeIsEnabledInTheOwnProcess) {
     EXPECT_TRUE(ShutdownPrivilegeEnabled());
 }
 
+bool UnderWine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 TEST(PowerTest, EachRestartRequestUnderWineIsCountedAndNothingRestarts) {
+    // On Windows itself the request would restart the machine running the tests.
+    if (!UnderWine()) GTEST_SKIP() << "only under Wine";
     ::RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\DovaniPOS");
     ASSERT_TRUE(Win32Power().Reboot());
     EXPECT_EQ(RestartRequests(), 1u);
