@@ -14,6 +14,7 @@
 #include "core/SetupMain.h"
 #include "deployment/VanModule.h"
 #include "model/ControlIds.h"
+#include "model/SetupLog.h"
 #include "platform/ErrorCodes.h"
 #include "platform/PlatformError.h"
 #include "platform/sim/SimPc.h"
@@ -435,8 +436,15 @@ TEST(VanModule, AnEntryThatIsNotABareNameInTheWorkFolderStopsTheStepBeforeTheSys
         } else {
             on.files.Add(kWork, c.name);
         }
+        // The technician's log names the entry that stopped the step.
+        model::SetupLog log(&on.pc.supportLog, on.pc.system);
+        ASSERT_TRUE(log.Start());
+        on.form.Context().log = &log;
         on.pc.dialogs.ExpectError(refused);
         EXPECT_FALSE(on.Run());
+        const std::wstring named = c.name.substr(0, c.name.find(L'\t'));
+        EXPECT_THAT(on.pc.supportLog.Lines(),
+                    ::testing::Contains(::testing::HasSubstr(L"\"" + named)));
         EXPECT_THAT(on.Started(),
                     ElementsAre(kUnpacker + L" " + Unpacking(kSource + L"VANDriver", L"KICC.7z")));
         EXPECT_FALSE(on.pc.files.FileExists(kSystem + L"KiccPos.ocx"));
