@@ -6,6 +6,7 @@
 #include "deployment/ExtraComponents.h"
 #include "deployment/ProgramFiles.h"
 #include "deployment/Shortcuts.h"
+#include "deployment/VanModule.h"
 #include "model/ComponentBoxes.h"
 #include "model/SetupCommonConst.h"
 #include "model/Text.h"
@@ -159,6 +160,8 @@ InstallChain StandardInstallChain(model::SetupContext& ctx, database::DatabaseCo
          [&ctx, &db, &server] { return database::InstallSQLDBFile(ctx, db, server); }},
         {L"InstallProgramFiles",
          [&ctx, &server] { return deployment::InstallProgramFiles(ctx, server); }},
+        {L"InstallVANModule",
+         [&ctx, &server] { return deployment::InstallVANModule(ctx, server); }},
         {L"InstallFonts", [&ctx, &server] { return prerequisites::InstallFonts(ctx, server); }},
         {L"InstallExtraComponents",
          [&ctx, &server] { return deployment::InstallExtraComponents(ctx, server); }},

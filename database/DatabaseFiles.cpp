@@ -8,7 +8,7 @@
 #include "database/DatabaseStatements.h"
 #include "model/ComponentBoxes.h"
 #include "model/Text.h"
-#include "toolkit/ExecuteAndWait.h"
+#include "toolkit/ArchiveUnpack.h"
 #include "toolkit/FilePlacement.h"
 
 namespace dovani::database {
@@ -17,12 +17,10 @@ namespace {
 
 using enum model::ControlId;
 
-const wchar_t* const kUnpacker = L"7za.exe";
 const wchar_t* const kArchive = L"DB.7z";
 const wchar_t* const kDataSubfolder = L"Data";
 const wchar_t* const kDataFile = L"DovaniShop_Data.mdf";
 const wchar_t* const kLogFile = L"DovaniShop_Log.ldf";
-const wchar_t* const kUnpackInto = L"x -y -o\"%s\" \"%s%s\"";
 const wchar_t* const kCopyFailed = L"%s(%s) 파일을 복사하지 못했습니다.\r";
 const wchar_t* const kRegisterFailed = L"%s을 등록하지 못했습니다.\r";
 const wchar_t* const kCopying = L"%s 복사 중...";
@@ -62,7 +60,8 @@ struct Places {
 
 bool FetchArchive(model::SetupContext& ctx, const toolkit::UpdateServer& server, const Places& at) {
     const bool fetched =
-        toolkit::DownloadSetupFiles(ctx, server, at.caption, kUnpacker, toolkit::DateCheck::On,
+        toolkit::DownloadSetupFiles(ctx, server, at.caption, toolkit::SevenZipProgram,
+                                    toolkit::DateCheck::On,
                                     toolkit::CommonPackageAddress(server)) &&
         toolkit::DownloadSetupFiles(ctx, server, at.caption, kArchive, toolkit::DateCheck::On, L"");
     if (!fetched) ctx.messages.ShowError(toolkit::DownloadFailedText(at.caption, kArchive));
@@ -71,12 +70,7 @@ bool FetchArchive(model::SetupContext& ctx, const toolkit::UpdateServer& server,
 
 bool UnpackArchive(model::SetupContext& ctx, const Places& at) {
     ctx.messages.ShowProgress(model::Format(kCopying, {at.caption}));
-    const std::wstring& source = ctx.state.SourceFolder;
-    const std::wstring parameters = model::Format(kUnpackInto, {at.dataFolder, source, kArchive});
-    if (toolkit::ExecuteAndWait(ctx, source + kUnpacker, parameters, L"",
-                                toolkit::ProgramWindow::Hidden, toolkit::WaitFor::End)) {
-        return true;
-    }
+    if (toolkit::UnpackArchive(ctx, at.dataFolder, ctx.state.SourceFolder + kArchive)) return true;
     ctx.messages.ShowError(model::Format(kCopyFailed, {at.caption, kArchive}) +
                            ctx.os.system.SystemMessage(ctx.os.system.LastError()));
     return false;

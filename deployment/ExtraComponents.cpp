@@ -4,6 +4,7 @@
 
 #include "model/ControlIds.h"
 #include "model/Text.h"
+#include "toolkit/ArchiveUnpack.h"
 #include "toolkit/ComRegistration.h"
 #include "toolkit/ExecuteAndWait.h"
 #include "toolkit/FilePlacement.h"
@@ -19,10 +20,8 @@ const wchar_t* const kCopying = L"%s 복사 중...";
 const wchar_t* const kInstalling = L"%s 설치 중...";
 
 const wchar_t* const kThemesCaption = L"Windows Themes";
-const wchar_t* const kSevenZip = L"7za.exe";
 const wchar_t* const kThemesArchive = L"Themes.7z";
 const wchar_t* const kThemesFolder = L"Resources\\Themes";
-const wchar_t* const kUnpackParameters = L"x -y -o\"%s\" \"%s%s\"";
 
 const wchar_t* const kRemoteSupportCaption = L"원격 지원 프로그램";
 const wchar_t* const kRemoteSupportControl = L"ezHelpClientCotrol.ocx";
@@ -60,13 +59,12 @@ bool Run(model::SetupContext& ctx, const std::wstring& file, const std::wstring&
 }
 
 void InstallThemes(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
-    if (!FetchPair(ctx, server, kThemesCaption, kSevenZip, kThemesArchive)) return;
+    if (!FetchPair(ctx, server, kThemesCaption, toolkit::SevenZipProgram, kThemesArchive)) return;
     const std::wstring& source = ctx.state.SourceFolder;
     const std::wstring folder = ctx.state.WindowsFolder + kThemesFolder;
     if (!toolkit::CreateFolder(ctx, folder, L"")) return;
     ctx.messages.ShowProgress(model::Format(kCopying, {kThemesCaption}));
-    Run(ctx, source + kSevenZip,
-        model::Format(kUnpackParameters, {folder, source, kThemesArchive}));
+    toolkit::UnpackArchive(ctx, folder, source + kThemesArchive);
 }
 
 // The control is registered only once both of its files are in place.

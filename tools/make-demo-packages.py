@@ -6,8 +6,10 @@
                                      and "DB.7z" (the suite's data and log file, packed on the
                                      host with 7-Zip)
     <root>/FTP/Update/Common/Setup/  the common folder: one small file, the Windows 7-Zip
-                                     "7za.exe", and with --double the stand-ins of vendors'
-                                     setups under their real names
+                                     "7za.exe", with --double the stand-ins of vendors' setups
+                                     under their real names, and with --van a payment network's
+                                     package "<code>.7z" (the COM control as "DovaniVan.ocx" and
+                                     the registry file "DovaniVan.reg", packed with 7-Zip)
 
 and signs each folder's FileIndex.sha256 with the test key, as the publisher's tool does
 ("<sha256> <size> <name>" lines sorted by name, an RSA PKCS#1 v1.5 SHA-256 signature beside it,
@@ -17,6 +19,7 @@ made with the openssl command line).
                           [--omit NAME] [--tamper NAME] [--sevenzip 7za.exe] [--programs EXE]
                           [--double-program SetupDouble.exe --double NAME=DESCRIPTION ...]
                           [--common-file NAME=FILE ...] [--program-file NAME=FILE ...]
+                          [--van CODE]
 
 --edition changes the files' contents (a newer release of the same files); --omit deletes a
 listed file after signing (the server then lacks it); --tamper changes one byte of a file after
@@ -47,6 +50,10 @@ DATABASE_ARCHIVE = "DB.7z"
 DATABASE_FILES = ("DovaniShop_Data.mdf", "DovaniShop_Log.ldf")
 # What the setup double finds after its own program: this line, then its description.
 DOUBLE_MARKER = b"\n[dovani-double]\n"
+# A payment network's package: a control and a registry file whose import shows in the registry.
+VAN_CONTROL = "DovaniVan.ocx"
+VAN_REGISTRY_FILE = "DovaniVan.reg"
+VAN_REGISTRY_KEY = "SOFTWARE\\DovaniVanDemo"
 
 # The manifest places one file in each destination the installer knows; keywords in mixed case,
 # as the publisher writes them.
@@ -121,6 +128,20 @@ def pack_database(product, edition):
     shutil.rmtree(work)
 
 
+def pack_van(common, control, code):
+    """<code>.7z with the control and the registry file at its top level."""
+    work = common / ".van"
+    work.mkdir()
+    shutil.copyfile(control, work / VAN_CONTROL)
+    registry = (f'REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\{VAN_REGISTRY_KEY}]\r\n'
+                f'"Network"="{code}"\r\n')
+    (work / VAN_REGISTRY_FILE).write_bytes(registry.encode("ascii"))
+    subprocess.run([host_7zip(), "a", "-t7z", "-bd", "-y", str(common / f"{code}.7z"),
+                    VAN_CONTROL, VAN_REGISTRY_FILE], cwd=work, check=True,
+                   stdout=subprocess.DEVNULL)
+    shutil.rmtree(work)
+
+
 def with_description(program, description):
     """The double's program with its description appended after the marker."""
     text = Path(description).read_text(encoding="utf-8").replace("\r\n", "\n")
@@ -128,7 +149,8 @@ def with_description(program, description):
 
 
 def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVENZIP,
-          double_program=None, doubles=(), programs=None, common_files=(), program_files=()):
+          double_program=None, doubles=(), programs=None, common_files=(), program_files=(),
+          van=None):
     """Writes the tree below `root` (replacing an earlier one); returns the product folder.
     `doubles` pairs a package name with the description its copy of `double_program` carries;
     `common_files` and `program_files` pair a served name with the file to copy under it.
@@ -158,6 +180,8 @@ def build(root, control, key, edition=1, omit=None, tampered=None, sevenzip=SEVE
         (common / name).write_bytes(with_description(double_program, description))
     for name, source in common_files:
         shutil.copyfile(source, common / name)
+    if van:
+        pack_van(common, control, van)
     write_index(product, key)
     write_index(common, key)
     folder_of = lambda name: product if (product / name).exists() else common  # noqa: E731
@@ -186,6 +210,8 @@ def main():
                         help="serve a copy of FILE as NAME in the common folder")
     parser.add_argument("--program-file", action="append", default=[], metavar="NAME=FILE",
                         help="list NAME for the installation folder and serve a copy of FILE as it")
+    parser.add_argument("--van", metavar="CODE",
+                        help="serve the payment network CODE's package CODE.7z")
     args = parser.parse_args()
     doubles = [tuple(entry.split("=", 1)) for entry in args.double]
     if any(len(pair) != 2 for pair in doubles) or (doubles and not args.double_program):
@@ -198,7 +224,7 @@ def main():
         parser.error(f"no 7za.exe at {args.sevenzip} (tools/install-deps.sh installs it)")
     product = build(args.root, args.control, args.key, args.edition, args.omit, args.tamper,
                     args.sevenzip, args.double_program, doubles, args.programs, common_files,
-                    program_files)
+                    program_files, args.van)
     print(f"demo packages in {args.root}: {len(LISTED)} program files in {product}")
     return 0
 

@@ -62,8 +62,10 @@ def hold(args, prefix, path):
     return holder
 
 
-def uninstall(args, prefix):
-    app = prefix.start(args.app, "/uninstall", SETUP_FOLDER + "\\")
+def uninstall(args, prefix, program=None, folder=SETUP_FOLDER + "\\"):
+    """Starts `program` (the build's installer when none) with "/uninstall" and the folder, and
+    answers the question and both closing messages."""
+    app = prefix.start(program or args.app, "/uninstall", folder)
     driver = prefix.driver(args.driver)
     try:
         for text, answer in ((QUESTION, "예"), (SOME_FILES_LEFT, "확인"), (DONE, "확인")):

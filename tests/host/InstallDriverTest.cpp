@@ -276,8 +276,8 @@ TEST(StandardChain, ItsStepsKeepTheInstallationsOrder) {
         names.push_back(step.name);
     for (const auto* step :
          {L"InstallDotNetFramework", L"InstallWindowsInstaller", L"InstallPowerShell",
-          L"InstallSQLEngine", L"InstallSQLDBFile", L"InstallProgramFiles", L"InstallFonts",
-          L"InstallExtraComponents", L"SetupEnvironment"}) {
+          L"InstallSQLEngine", L"InstallSQLDBFile", L"InstallProgramFiles", L"InstallVANModule",
+          L"InstallFonts", L"InstallExtraComponents", L"SetupEnvironment"}) {
         EXPECT_THAT(names, ::testing::Contains(step));
     }
     auto next = order.begin();
