@@ -62,20 +62,20 @@ void RecordRunOnce(model::SetupContext& ctx, bool record) {
         toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle,
                                      RunOnceCommand(ctx));
     } else {
-        ctx.os.registry.DeleteValue(RootKey::LocalMachine, kRunOnceKey, ApplicationTitle);
+        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle);
     }
 }
 
 void RecordSelection(model::SetupContext& ctx, bool record) {
-    if (!ctx.os.registry.CreateKey(RootKey::LocalMachine, ProductRegistryKey)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, ProductRegistryKey)) return;
     if (record) {
         toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupOption,
                                      SetupOptionText(ctx.window));
         toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupFolder,
                                      ctx.window[SetupFolderEdit].caption);
     } else {
-        ctx.os.registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
-        ctx.os.registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupFolder);
+        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
+        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupFolder);
     }
 }
 
@@ -159,7 +159,7 @@ void SaveSetupState(model::SetupContext& ctx, bool record) {
 
 bool LoadSetupState(model::SetupContext& ctx) {
     auto& registry = ctx.os.registry;
-    if (!registry.CreateKey(RootKey::LocalMachine, ProductRegistryKey)) return false;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, ProductRegistryKey)) return false;
     const std::wstring option =
         registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, kSetupOption).value_or(L"");
     const bool restored = option.size() >= kOptionLength;
@@ -167,8 +167,8 @@ bool LoadSetupState(model::SetupContext& ctx) {
     const std::wstring folder =
         registry.ReadString(RootKey::LocalMachine, ProductRegistryKey, kSetupFolder).value_or(L"");
     if (!folder.empty()) ctx.window.SetCaption(SetupFolderEdit, folder);
-    registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
-    registry.DeleteValue(RootKey::LocalMachine, ProductRegistryKey, kSetupFolder);
+    toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupOption);
+    toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, ProductRegistryKey, kSetupFolder);
     return restored;
 }
 
@@ -186,7 +186,7 @@ void RestartWindows(model::SetupContext& ctx) {
 
 void SetCompatibilityMode(model::SetupContext& ctx) {
     if (ctx.state.WindowsMajorVersion <= 5) return;
-    if (!ctx.os.registry.CreateKey(RootKey::CurrentUser, kLayersKey)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::CurrentUser, kLayersKey)) return;
     toolkit::WriteRegistryString(ctx, RootKey::CurrentUser, kLayersKey, ctx.os.system.ModulePath(),
                                  kXpLayer);
     if (!ctx.state.SevenZipSetupFile.empty()) {

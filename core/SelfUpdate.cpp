@@ -5,6 +5,7 @@
 #include "model/ControlIds.h"
 #include "model/Text.h"
 #include "toolkit/BatchText.h"
+#include "toolkit/FilePlacement.h"
 #include "toolkit/FileVersion.h"
 
 namespace dovani::core {
@@ -47,9 +48,12 @@ bool HandOver(model::SetupContext& ctx, const std::wstring& installer, const std
         ctx.messages.ShowError(model::Format(kUnsafePath, {ctx.window.Form().caption, unsafe}));
         return false;
     }
-    if (!ctx.os.files.WriteBytes(batch, *text)) return false;
+    if (!toolkit::WriteSetupFile(ctx, batch, *text)) return false;
     // Quoted, so that a folder with blanks cannot be taken for a program of another name.
-    ctx.os.processes.StartHiddenIdle(L"\"" + batch + L"\"");
+    const std::wstring command = L"\"" + batch + L"\"";
+    const bool started = ctx.os.processes.StartHiddenIdle(command);
+    ctx.Log(L"프로그램 실행: " + command +
+            (started ? L" (숨김, 기다리지 않음)" : L" (실행하지 못함)"));
     ctx.window.SetTag(model::tag::HandedOver);
     return true;
 }
@@ -110,7 +114,7 @@ bool CheckSetupUpdate(model::SetupContext& ctx, const toolkit::UpdateServer& ser
     const std::wstring copy = ctx.state.SourceFolder + kCopyPrefix + name;
     // Only a copy fetched and checked in this run may replace the installer: a copy left in the
     // package's folder by an earlier run was never checked against this run's index.
-    if (ctx.os.files.FileExists(copy) && !ctx.os.files.DeleteFile(copy)) return false;
+    if (ctx.os.files.FileExists(copy) && !toolkit::DeleteFileOrJunction(ctx, copy)) return false;
     if (!toolkit::DownloadSetupFiles(ctx, server, caption, name, toolkit::DateCheck::On, L""))
         return false;
     if (!ctx.os.files.FileExists(copy)) return false;

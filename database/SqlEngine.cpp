@@ -123,8 +123,7 @@ Failure Install2008R2(model::SetupContext& ctx, const toolkit::UpdateServer& ser
         L"/SQLSVCACCOUNT=\"NT AUTHORITY\\SYSTEM\" /ISSVCACCOUNT=\"NT AUTHORITY\\NetworkService\" "
         L"/SQLSYSADMINACCOUNTS=\"" +
         account + L"\" /TCPENABLED=1 ";
-    if (!toolkit::ExecuteAndWait(ctx, ctx.state.SourceFolder + package, parameters, edition,
-                                 ProgramWindow::Shown, WaitFor::End)) {
+    if (!toolkit::ExecuteSetupPackage(ctx, ctx.state.SourceFolder + package, parameters, edition)) {
         return InstallFailedText(ctx, edition);
     }
     return std::nullopt;
@@ -143,8 +142,8 @@ Failure Install2005(model::SetupContext& ctx, const toolkit::UpdateServer& serve
         L" SECURITYMODE=SQL SQLCOLLATION=Korean_Wansung_CI_AS SQLAUTOSTART=1 "
         L"SQLBROWSERAUTOSTART=0 ENABLERANU=1 EXTERNALCONTROL=1 MSINEWINSTANCE=1 "
         L"REBOOT=ReallySuppress DISABLENETWORKPROTOCOLS=0 ";
-    if (!toolkit::ExecuteAndWait(ctx, ctx.state.SourceFolder + kSql2005Package, parameters, edition,
-                                 ProgramWindow::Shown, WaitFor::End)) {
+    if (!toolkit::ExecuteSetupPackage(ctx, ctx.state.SourceFolder + kSql2005Package, parameters,
+                                      edition)) {
         return InstallFailedText(ctx, edition);
     }
     return std::nullopt;

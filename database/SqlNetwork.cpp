@@ -41,7 +41,7 @@ void ReplaceStaticPort(model::SetupContext& ctx, const wchar_t* key) {
 
 void WriteCreatingKey(model::SetupContext& ctx, const wchar_t* key, const wchar_t* name,
                       const wchar_t* value) {
-    if (!ctx.os.registry.CreateKey(RootKey::LocalMachine, key)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, key)) return;
     Write(ctx, key, name, value);
 }
 

@@ -36,11 +36,12 @@ struct Installation {
     std::wstring setupCopy;
 };
 
-// Config.ini through the profile-file port. A write that the system refuses ends the step.
+// Config.ini through the profile-file port, each write in the log. A write that the system
+// refuses ends the step.
 class ConfigFile {
   public:
-    ConfigFile(platform::ProfileFiles& profiles, std::wstring path)
-        : profiles_(profiles), path_(std::move(path)) {}
+    ConfigFile(model::SetupContext& ctx, std::wstring path)
+        : ctx_(ctx), profiles_(ctx.os.profiles), path_(std::move(path)) {}
 
     std::wstring Read(const wchar_t* section, const wchar_t* key, const wchar_t* fallback) {
         return profiles_.ReadString(path_, section, key, fallback);
@@ -53,6 +54,7 @@ class ConfigFile {
         return false;
     }
     void Write(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+        ctx_.Log(L"설정 파일 쓰기: " + path_ + L" [" + section + L"] " + key + L" = " + value);
         if (!profiles_.WriteString(path_, section, key, value)) {
             throw platform::PlatformError(L"Config.ini: " + path_);
         }
@@ -62,6 +64,7 @@ class ConfigFile {
     }
 
   private:
+    model::SetupContext& ctx_;
     platform::ProfileFiles& profiles_;
     std::wstring path_;
 };
@@ -71,8 +74,7 @@ bool ProgramTicked(const model::WindowModel& w) {
 }
 
 void WriteUninstallEntry(model::SetupContext& ctx, const Installation& installed) {
-    auto& registry = ctx.os.registry;
-    if (!registry.CreateKey(RootKey::LocalMachine, kUninstallKey)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, kUninstallKey)) return;
     auto text = [&](const wchar_t* name, const std::wstring& value) {
         toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kUninstallKey, name, value);
     };
@@ -87,9 +89,9 @@ void WriteUninstallEntry(model::SetupContext& ctx, const Installation& installed
 }
 
 void WriteProductKey(model::SetupContext& ctx, const Installation& installed) {
-    auto& registry = ctx.os.registry;
+    auto& registry = ctx.os.registry;  // reads only
     const wchar_t* const key = model::ProductRegistryKey;
-    if (!registry.CreateKey(RootKey::LocalMachine, key)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, key)) return;
     toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, key, L"path", installed.folder);
     if (!registry.ValueExists(RootKey::LocalMachine, key, L"guest")) {
         toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, key, L"guest", L"Demo");
@@ -165,7 +167,7 @@ void Register(model::SetupContext& ctx, const EnvironmentServices& services) {
     toolkit::CopySetupFile(ctx, self, installed.setupCopy);
     WriteUninstallEntry(ctx, installed);
     WriteProductKey(ctx, installed);
-    ConfigFile config(ctx.os.profiles, installed.folder + kConfigFile);
+    ConfigFile config(ctx, installed.folder + kConfigFile);
     WriteDatabaseKeys(ctx.window, services, config);
     WriteOtherKeys(services, config);
     StartPostInstallRuns(ctx, installed);

@@ -81,7 +81,7 @@ void InstallRemoteSupport(model::SetupContext& ctx, const toolkit::UpdateServer&
         !toolkit::CopySetupFile(ctx, source + kRemoteSupportInf, folder + kRemoteSupportInf)) {
         return;
     }
-    toolkit::RegisterComLibrary(ctx.os, folder + kRemoteSupportControl);
+    toolkit::RegisterComLibrary(ctx, folder + kRemoteSupportControl);
 }
 
 void InstallFlash(model::SetupContext& ctx, const toolkit::UpdateServer& server) {
@@ -137,7 +137,7 @@ void ImportRegistryFiles(model::SetupContext& ctx) {
         const std::wstring checked = CheckedCopy(ctx, placed, name);
         if (checked.empty()) continue;
         if (Run(ctx, kRegistryEditor, model::Format(kImportParameters, {checked}))) {
-            toolkit::DeleteFileOrJunction(ctx.os, placed);
+            toolkit::DeleteFileOrJunction(ctx, placed);
         }
     }
 }

@@ -72,7 +72,7 @@ bool PlaceFile(model::SetupContext& ctx, const std::wstring& setupFolder,
         return false;
     }
     if (model::Contains(model::LowerCase(entry.fileName), L".ocx")) {
-        toolkit::RegisterComLibrary(ctx.os, target);
+        toolkit::RegisterComLibrary(ctx, target);
     }
     return true;
 }

@@ -48,12 +48,12 @@ void RemoveShortcuts(model::SetupContext& ctx, const std::wstring& fileName, OnD
     std::wstring folder;
     if (desktop == OnDesktop::Yes) {
         const std::wstring link = FindIn(ctx.os, ShellFolder::CommonDesktop, fileName, folder);
-        if (!link.empty()) toolkit::DeleteFileOrJunction(ctx.os, link);
+        if (!link.empty()) toolkit::DeleteFileOrJunction(ctx, link);
     }
     if (programMenu == InProgramMenu::Yes) {
         const std::wstring link = FindIn(ctx.os, ShellFolder::CommonPrograms, fileName, folder);
-        if (link.empty() || !toolkit::DeleteFileOrJunction(ctx.os, link)) return;
-        toolkit::RemoveEmptyFolders(ctx.os, model::ExtractFilePath(link), folder);
+        if (link.empty() || !toolkit::DeleteFileOrJunction(ctx, link)) return;
+        toolkit::RemoveEmptyFolders(ctx, model::ExtractFilePath(link), folder);
     }
 }
 

@@ -36,18 +36,24 @@ std::wstring ShellFolderPath(platform::ShellLinks& links, ShellFolder folder) {
     return path.empty() ? path : model::IncludeBackslash(path);
 }
 
+bool SaveLink(model::SetupContext& ctx, platform::ShellLink& link, const std::wstring& path) {
+    const bool saved = link.Save(path);
+    ctx.Log((saved ? L"바로가기 만듦: " : L"바로가기 만들기 실패: ") + path);
+    return saved;
+}
+
 bool SaveLinks(model::SetupContext& ctx, platform::ShellLink& link, const std::wstring& name,
                const std::wstring& group, OnDesktop desktop, InProgramMenu programMenu) {
     if (desktop == OnDesktop::Yes) {
         const std::wstring folder = ShellFolderPath(ctx.os.shellLinks, ShellFolder::CommonDesktop);
-        if (!folder.empty()) link.Save(folder + name + L".lnk");
+        if (!folder.empty()) SaveLink(ctx, link, folder + name + L".lnk");
     }
     if (programMenu == InProgramMenu::No) return true;
     const std::wstring programs = ShellFolderPath(ctx.os.shellLinks, ShellFolder::CommonPrograms);
     if (programs.empty()) return false;
     const std::wstring folder = programs + group;
     if (!toolkit::CreateFolder(ctx, folder, kGroupDisplayName)) return false;
-    return link.Save(folder + L"\\" + name + L".lnk");
+    return SaveLink(ctx, link, folder + L"\\" + name + L".lnk");
 }
 
 }  // namespace

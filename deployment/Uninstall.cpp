@@ -11,6 +11,7 @@
 #include "toolkit/ExecuteAndWait.h"
 #include "toolkit/FileIndex.h"
 #include "toolkit/FilePlacement.h"
+#include "toolkit/RegistryWrites.h"
 
 namespace dovani::deployment {
 
@@ -53,7 +54,7 @@ bool Has(std::uint32_t attributes, std::uint32_t bits) {
 }
 
 // A read-only file is the installer's own to delete as well.
-bool DeleteInstalledFile(platform::Platform& os, const std::wstring& path) {
+bool DeleteReadOnlyFile(platform::Platform& os, const std::wstring& path) {
     if (toolkit::DeleteFileOrJunction(os, path)) return true;
     const auto firstError = os.system.LastError();
     const auto attributes = os.files.Attributes(path);
@@ -63,6 +64,19 @@ bool DeleteInstalledFile(platform::Platform& os, const std::wstring& path) {
         os.files.SetAttributes(path, *attributes);
     }
     os.system.SetLastError(firstError);
+    return false;
+}
+
+// A file left for the batch is logged as such, with the reason it stayed.
+bool DeleteInstalledFile(model::SetupContext& ctx, const std::wstring& path) {
+    if (DeleteReadOnlyFile(ctx.os, path)) {
+        ctx.Log(L"파일 삭제: " + path);
+        return true;
+    }
+    const auto code = ctx.os.system.LastError();
+    ctx.Log(L"파일 삭제 실패 (재부팅 후 삭제): " + path + L": " +
+            ctx.os.system.SystemMessage(code));
+    ctx.os.system.SetLastError(code);
     return false;
 }
 
@@ -83,7 +97,7 @@ void RemoveShortcutsOfSuite(model::SetupContext& ctx) {
 
 void UnregisterControls(model::SetupContext& ctx, const std::wstring& folder) {
     for (const auto& name : ctx.os.files.List(folder + L"*.ocx")) {
-        if (IsListedName(name)) toolkit::UnregisterComLibrary(ctx.os, folder + name);
+        if (IsListedName(name)) toolkit::UnregisterComLibrary(ctx, folder + name);
     }
 }
 
@@ -113,9 +127,9 @@ void RemoveVanFiles(model::SetupContext& ctx, const std::wstring& folder, Deleti
         if (line.empty() || line.front() == L'[' || !IsVanFile(ctx, line)) continue;
         if (!ctx.os.files.FileExists(line)) continue;
         if (model::Contains(model::LowerCase(line), L".ocx")) {
-            toolkit::UnregisterComLibrary(ctx.os, line);
+            toolkit::UnregisterComLibrary(ctx, line);
         }
-        if (!DeleteInstalledFile(ctx.os, line)) batch.Add(line);
+        if (!DeleteInstalledFile(ctx, line)) batch.Add(line);
     }
 }
 
@@ -143,15 +157,15 @@ bool HoldsDatabaseFile(platform::FileSystem& files, const std::wstring& folder) 
 
 // Removes every junction and link inside a folder tree (the links, never what they lead to) so
 // that deleting the tree cannot reach outside it. False when one of them stays.
-bool DetachLinks(platform::Platform& os, const std::wstring& folder) {
-    for (const auto& name : os.files.List(folder + L"*.*")) {
+bool DetachLinks(model::SetupContext& ctx, const std::wstring& folder) {
+    for (const auto& name : ctx.os.files.List(folder + L"*.*")) {
         if (!IsListedName(name)) continue;
         const std::wstring path = folder + name;
-        const auto attributes = os.files.Attributes(path).value_or(0);
+        const auto attributes = ctx.os.files.Attributes(path).value_or(0);
         if (Has(attributes, platform::attr::ReparsePoint)) {
-            if (!toolkit::DeleteFileOrJunction(os, path)) return false;
+            if (!toolkit::DeleteFileOrJunction(ctx, path)) return false;
         } else if (Has(attributes, platform::attr::Directory)) {
-            if (!DetachLinks(os, path + L"\\")) return false;
+            if (!DetachLinks(ctx, path + L"\\")) return false;
         }
     }
     return true;
@@ -165,26 +179,29 @@ void RemoveFolderContents(model::SetupContext& ctx, const std::wstring& folder,
         const auto attributes = ctx.os.files.Attributes(path).value_or(0);
         if (Has(attributes, platform::attr::ReparsePoint)) {
             // Only the link goes; a junction that stays is kept like any folder.
-            if (!toolkit::DeleteFileOrJunction(ctx.os, path) &&
+            if (!toolkit::DeleteFileOrJunction(ctx, path) &&
                 !Has(attributes, platform::attr::Directory)) {
                 batch.Add(path);
             }
         } else if (Has(attributes, platform::attr::Directory)) {
             const std::wstring subfolder = path + L"\\";
-            if (HoldsDatabaseFile(ctx.os.files, subfolder)) continue;
-            if (DetachLinks(ctx.os, subfolder)) {
+            if (HoldsDatabaseFile(ctx.os.files, subfolder)) {
+                ctx.Log(L"데이터베이스 파일이 있어 남김: " + subfolder);
+                continue;
+            }
+            if (DetachLinks(ctx, subfolder)) {
                 toolkit::DeleteFolder(ctx, subfolder, toolkit::FolderPart::Whole);
             }
-        } else if (!DeleteInstalledFile(ctx.os, path)) {
+        } else if (!DeleteInstalledFile(ctx, path)) {
             batch.Add(path);
         }
     }
 }
 
-void RemoveRegistryEntries(platform::Registry& registry) {
-    if (registry.KeyExists(RootKey::LocalMachine, model::ProductRegistryKey) &&
-        registry.ValueExists(RootKey::LocalMachine, model::ProductRegistryKey, kPathValue)) {
-        registry.DeleteValue(RootKey::LocalMachine, model::ProductRegistryKey, kPathValue);
+void RemoveRegistryEntries(model::SetupContext& ctx) {
+    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, model::ProductRegistryKey)) {
+        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, model::ProductRegistryKey,
+                                     kPathValue);
     }
 }
 
@@ -192,18 +209,17 @@ void WriteDeletionBatch(model::SetupContext& ctx, const DeletionBatch& batch) {
     if (!batch.HasLines()) return;
     const std::wstring file = ctx.state.WindowsFolder + kBatchName;
     const auto text = batch.Text(file);
-    if (!text || !ctx.os.files.WriteBytes(file, *text)) return;
+    if (!text || !toolkit::WriteSetupFile(ctx, file, *text)) return;
     if (ctx.os.registry.KeyExists(RootKey::LocalMachine, kRunOnceKey)) {
-        ctx.os.registry.WriteString(RootKey::LocalMachine, kRunOnceKey, kBatchName,
-                                    L"\"" + file + L"\"");
+        toolkit::TryWriteRegistryString(ctx, RootKey::LocalMachine, kRunOnceKey, kBatchName,
+                                        L"\"" + file + L"\"");
     }
 }
 
-void RemoveUninstallEntry(platform::Registry& registry) {
+void RemoveUninstallEntry(model::SetupContext& ctx) {
     const std::wstring entry = std::wstring(kUninstallKey) + L"\\" + kUninstallEntry;
-    if (registry.KeyExists(RootKey::LocalMachine, kUninstallKey) &&
-        registry.KeyExists(RootKey::LocalMachine, entry)) {
-        registry.DeleteKey(RootKey::LocalMachine, entry);
+    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, kUninstallKey)) {
+        toolkit::DeleteRegistryKey(ctx, RootKey::LocalMachine, entry);
     }
 }
 
@@ -239,10 +255,10 @@ void UninstallProgram(model::SetupContext& ctx, const UninstallSteps& steps) {
     RemoveVanFiles(ctx, folder, batch);
     AskSuiteProgramsToEnd(ctx);
     RemoveFolderContents(ctx, folder, batch);
-    toolkit::RemoveEmptyFolders(ctx.os, folder);
-    RemoveRegistryEntries(ctx.os.registry);
+    toolkit::RemoveEmptyFolders(ctx, folder);
+    RemoveRegistryEntries(ctx);
     WriteDeletionBatch(ctx, batch);
-    RemoveUninstallEntry(ctx.os.registry);
+    RemoveUninstallEntry(ctx);
     ReportLeftovers(ctx, batch);
     ctx.messages.ShowInformation(model::Format(kDone, {product}));
 }

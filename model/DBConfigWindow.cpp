@@ -9,21 +9,8 @@ namespace {
 
 const Colour kPanelGrey = Colour::Rgb(110, 110, 110);
 
-Control Make(ControlId id, const wchar_t* name, ControlKind kind, int left, int top, int width,
-             int height) {
-    Control c;
-    c.id = id;
-    c.name = name;
-    c.kind = kind;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 Control FieldLabel(ControlId id, const wchar_t* name, int top) {
-    Control c = Make(id, name, ControlKind::Label, 65, top, 0, 13);
+    Control c = MakeControl(id, name, ControlKind::Label, 0, 65, top, 0, 13);
     c.tabStop = false;
     c.fontFace = L"돋움체";
     c.textColour = Colour::Rgb(238, 238, 238);
@@ -32,7 +19,7 @@ Control FieldLabel(ControlId id, const wchar_t* name, int top) {
 }
 
 Control FieldEdit(ControlId id, const wchar_t* name, int top) {
-    Control c = Make(id, name, ControlKind::Edit, 155, top, 150, 21);
+    Control c = MakeControl(id, name, ControlKind::Edit, 0, 155, top, 150, 21);
     c.halfWidthInput = true;
     return c;
 }
@@ -44,42 +31,22 @@ DBConfigWindow::DBConfigWindow() {
     form_.height = 244;
     form_.clientWidth = 380;
     form_.clientHeight = 215;
-    Control shape = Make(BackShape, L"BackShape", ControlKind::Shape, 20, 21, 340, 136);
+    Control shape = MakeControl(BackShape, L"BackShape", ControlKind::Shape, 0, 20, 21, 340, 136);
     shape.tabStop = false;
     shape.fill = kPanelGrey;
     shape.border = Colour::Rgb(87, 87, 87);
     shape.borderWidth = 2;
-    Add(shape);
-    Add(FieldLabel(DBIPLabel, L"DBIPLabel", 63));
-    Add(FieldLabel(DBNameLabel, L"DBNameLabel", 103));
-    Add(FieldEdit(DBIPEdit, L"DBIPEdit", 60));
-    Add(FieldEdit(DBNameEdit, L"DBNameEdit", 100));
-    Control ok = Make(OKButton, L"OKButton", ControlKind::Button, 170, 171, 90, 28);
+    controls_.Add(shape);
+    controls_.Add(FieldLabel(DBIPLabel, L"DBIPLabel", 63));
+    controls_.Add(FieldLabel(DBNameLabel, L"DBNameLabel", 103));
+    controls_.Add(FieldEdit(DBIPEdit, L"DBIPEdit", 60));
+    controls_.Add(FieldEdit(DBNameEdit, L"DBNameEdit", 100));
+    Control ok = MakeControl(OKButton, L"OKButton", ControlKind::Button, 0, 170, 171, 90, 28);
     ok.enabled = false;
-    Add(ok);
-    Add(Make(CancelButton, L"CancelButton", ControlKind::Button, 270, 171, 90, 28));
+    controls_.Add(ok);
+    controls_.Add(
+        MakeControl(CancelButton, L"CancelButton", ControlKind::Button, 0, 270, 171, 90, 28));
     tabOrder_ = {DBIPEdit, DBNameEdit, OKButton, CancelButton};
-}
-
-void DBConfigWindow::Add(Control control) {
-    const int id = control.id;
-    controls_.emplace(id, std::move(control));
-}
-
-Control& DBConfigWindow::At(ControlId id) {
-    auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("unknown control");
-    return it->second;
-}
-
-const Control& DBConfigWindow::operator[](ControlId id) const {
-    auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("unknown control");
-    return it->second;
-}
-
-void DBConfigWindow::Changed(ControlId id) {
-    if (observer_) observer_->ControlChanged(id);
 }
 
 bool DBConfigWindow::TakesFocus(ControlId id) const {
@@ -93,8 +60,7 @@ void DBConfigWindow::SetFormCaption(const std::wstring& caption) {
 }
 
 void DBConfigWindow::SetCaption(ControlId id, const std::wstring& text) {
-    At(id).caption = text;
-    Changed(id);
+    controls_.SetCaption(id, text);
 }
 
 void DBConfigWindow::SetText(ControlId edit, const std::wstring& text) {
@@ -103,8 +69,7 @@ void DBConfigWindow::SetText(ControlId edit, const std::wstring& text) {
 }
 
 void DBConfigWindow::SetEnabled(ControlId id, bool enabled) {
-    At(id).enabled = enabled;
-    Changed(id);
+    controls_.SetEnabled(id, enabled);
 }
 
 void DBConfigWindow::SetCursor(Cursor cursor) {
@@ -150,7 +115,7 @@ void DBConfigWindow::UserEditText(ControlId edit, const std::wstring& text) {
     // A one-line field ends at a line break, as Windows' own one-line edit does with pasted text:
     // what follows could otherwise become lines of its own in the configuration file.
     const std::wstring line = text.substr(0, text.find_first_of(L"\r\n"));
-    if (At(edit).caption == line) return;
+    if (controls_.At(edit).caption == line) return;
     SetText(edit, line);
 }
 
@@ -165,13 +130,13 @@ bool DBConfigWindow::UserKeyDown(ControlId id, Key key) {
 }
 
 void DBConfigWindow::UserClick(ControlId button) {
-    const Control& c = At(button);
+    const Control& c = controls_.At(button);
     if (ended_ || !c.enabled || c.kind != ControlKind::Button) return;
     if (events_) events_->ButtonClick(button);
 }
 
 void DBConfigWindow::UserFocus(ControlId id) {
-    if (controls_.contains(id) && TakesFocus(id)) focus_ = id;
+    if (controls_.Contains(id) && TakesFocus(id)) focus_ = id;
 }
 
 void DBConfigWindow::UserClose() {

@@ -29,10 +29,8 @@ class DBConfigEvents {
 };
 
 // Renders the dialog. The Win32 dialog is one; tests need none.
-class DBConfigObserver {
+class DBConfigObserver : public ControlView {
   public:
-    virtual ~DBConfigObserver() = default;
-    virtual void ControlChanged(ControlId id) = 0;
     virtual void FormChanged() = 0;
     virtual void FocusChanged(ControlId id) = 0;
     // The dialog has ended; the view goes away and the modal loop returns.
@@ -45,9 +43,9 @@ class DBConfigWindow {
   public:
     DBConfigWindow();
 
-    const Control& operator[](ControlId id) const;
+    const Control& operator[](ControlId id) const { return controls_[id]; }
     const FormState& Form() const { return form_; }
-    const std::map<int, Control>& Controls() const { return controls_; }
+    const std::map<int, Control>& Controls() const { return controls_.All(); }
     // The controls that take the focus, in tab order.
     const std::vector<ControlId>& TabOrder() const { return tabOrder_; }
     ControlId Focus() const { return focus_; }
@@ -55,7 +53,10 @@ class DBConfigWindow {
     bool Ended() const { return ended_; }
 
     void SetEvents(DBConfigEvents* events) { events_ = events; }
-    void SetObserver(DBConfigObserver* observer) { observer_ = observer; }
+    void SetObserver(DBConfigObserver* observer) {
+        observer_ = observer;
+        controls_.SetView(observer);
+    }
 
     // What the program does.
     void SetFormCaption(const std::wstring& caption);
@@ -85,12 +86,9 @@ class DBConfigWindow {
     void UserClose();
 
   private:
-    Control& At(ControlId id);
-    void Add(Control control);
-    void Changed(ControlId id);
     bool TakesFocus(ControlId id) const;
 
-    std::map<int, Control> controls_;
+    ControlTable controls_;
     std::vector<ControlId> tabOrder_;
     FormState form_;
     ControlId focus_ = DBIPEdit;

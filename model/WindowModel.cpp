@@ -8,28 +8,15 @@ namespace {
 
 const Colour kLabelGrey = Colour::Rgb(238, 238, 238);
 
-Control Make(ControlId id, const wchar_t* name, ControlKind kind, int parent, int left, int top,
-             int width, int height) {
-    Control c;
-    c.id = id;
-    c.name = name;
-    c.kind = kind;
-    c.parent = parent;
-    c.left = left;
-    c.top = top;
-    c.width = width;
-    c.height = height;
-    return c;
-}
-
 Control SelectionLabel(ControlId id, const wchar_t* name, int left, int top) {
-    Control c = Make(id, name, ControlKind::Label, model::MainPanel, left, top, 0, 13);
+    Control c = MakeControl(id, name, ControlKind::Label, model::MainPanel, left, top, 0, 13);
     c.textColour = kLabelGrey;
     return c;
 }
 
 Control List(ControlId id, const wchar_t* name, int left, int top, int width, int rows) {
-    Control c = Make(id, name, ControlKind::ComboBox, model::MainPanel, left, top, width, 21);
+    Control c =
+        MakeControl(id, name, ControlKind::ComboBox, model::MainPanel, left, top, width, 21);
     c.dropDownCount = rows;
     c.textColour = Colour::Rgb(0, 0, 0);
     return c;
@@ -39,148 +26,129 @@ Control List(ControlId id, const wchar_t* name, int left, int top, int width, in
 
 WindowModel::WindowModel() {
     using enum ControlKind;
-    Add(Make(model::TitleImage, L"TitleImage", Image, 0, 0, 0, 614, 110));
-    Control version = Make(model::VersionLabel, L"VersionLabel", Label, 0, 525, 87, 0, 13);
+    controls_.Add(MakeControl(model::TitleImage, L"TitleImage", Image, 0, 0, 0, 614, 110));
+    Control version = MakeControl(model::VersionLabel, L"VersionLabel", Label, 0, 525, 87, 0, 13);
     version.textColour = Colour::Rgb(0, 83, 166);
     version.background = Colour::Rgb(10, 116, 222);
-    Add(version);
-    Control setup = Make(model::SetupButton, L"SetupButton", Button, 0, 406, 370, 90, 28);
+    controls_.Add(version);
+    Control setup = MakeControl(model::SetupButton, L"SetupButton", Button, 0, 406, 370, 90, 28);
     setup.caption = L"설치";
-    Add(setup);
-    Control close = Make(model::CloseButton, L"CloseButton", Button, 0, 506, 370, 90, 28);
+    controls_.Add(setup);
+    Control close = MakeControl(model::CloseButton, L"CloseButton", Button, 0, 506, 370, 90, 28);
     close.caption = L"닫기";
-    Add(close);
-    Add(Make(model::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
+    controls_.Add(close);
+    controls_.Add(MakeControl(model::MainPanel, L"MainPanel", Panel, 0, 0, 110, 614, 249));
 
-    Add(Make(model::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox, model::MainPanel, 25, 17,
-             17, 17));
-    Add(SelectionLabel(model::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
-    Add(Make(model::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox, model::MainPanel, 25, 47,
-             17, 17));
-    Add(SelectionLabel(model::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
-    Add(Make(model::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox, model::MainPanel, 25, 77, 17,
-             17));
-    Add(SelectionLabel(model::VANModuleLabel, L"VANModuleLabel", 50, 79));
-    Add(List(model::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
-    Add(List(model::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
-    Add(Make(model::ProgramBevel, L"ProgramBevel", Bevel, model::MainPanel, 20, 115, 585, 2));
-    Add(Make(model::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox, model::MainPanel, 25, 137,
-             17, 17));
-    Add(SelectionLabel(model::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
-    Add(List(model::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
-    Add(Make(model::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox, model::MainPanel, 25, 167,
-             17, 17));
-    Add(SelectionLabel(model::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
-    Add(Make(model::SQLBevel, L"SQLBevel", Bevel, model::MainPanel, 20, 200, 585, 2));
+    controls_.Add(MakeControl(model::ProgramBackCheckBox, L"ProgramBackCheckBox", CheckBox,
+                              model::MainPanel, 25, 17, 17, 17));
+    controls_.Add(SelectionLabel(model::ProgramBackLabel, L"ProgramBackLabel", 50, 19));
+    controls_.Add(MakeControl(model::ProgramPosCheckBox, L"ProgramPosCheckBox", CheckBox,
+                              model::MainPanel, 25, 47, 17, 17));
+    controls_.Add(SelectionLabel(model::ProgramPosLabel, L"ProgramPosLabel", 50, 49));
+    controls_.Add(MakeControl(model::VANModuleCheckBox, L"VANModuleCheckBox", CheckBox,
+                              model::MainPanel, 25, 77, 17, 17));
+    controls_.Add(SelectionLabel(model::VANModuleLabel, L"VANModuleLabel", 50, 79));
+    controls_.Add(List(model::VANModuleComboBox, L"VANModuleComboBox", 125, 75, 230, 12));
+    controls_.Add(
+        List(model::VANSecurityModuleComboBox, L"VANSecurityModuleComboBox", 365, 75, 230, 12));
+    controls_.Add(MakeControl(model::ProgramBevel, L"ProgramBevel", Bevel, model::MainPanel, 20,
+                              115, 585, 2));
+    controls_.Add(MakeControl(model::SQLEngineCheckBox, L"SQLEngineCheckBox", CheckBox,
+                              model::MainPanel, 25, 137, 17, 17));
+    controls_.Add(SelectionLabel(model::SQLEngineLabel, L"SQLEngineLabel", 50, 139));
+    controls_.Add(List(model::SQLEngineComboBox, L"SQLEngineComboBox", 125, 135, 470, 11));
+    controls_.Add(MakeControl(model::SQLDBFileCheckBox, L"SQLDBFileCheckBox", CheckBox,
+                              model::MainPanel, 25, 167, 17, 17));
+    controls_.Add(SelectionLabel(model::SQLDBFileLabel, L"SQLDBFileLabel", 50, 169));
+    controls_.Add(
+        MakeControl(model::SQLBevel, L"SQLBevel", Bevel, model::MainPanel, 20, 200, 585, 2));
     Control folderLabel = SelectionLabel(model::SetupFolderLabel, L"SetupFolderLabel", 50, 223);
     folderLabel.caption = L"설치 폴더";
-    Add(folderLabel);
-    Add(Make(model::SetupFolderEdit, L"SetupFolderEdit", Edit, model::MainPanel, 125, 220, 450,
-             21));
-    Control browse = Make(model::SetupFolderButton, L"SetupFolderButton", Button, model::MainPanel,
-                          575, 219, 22, 23);
+    controls_.Add(folderLabel);
+    controls_.Add(MakeControl(model::SetupFolderEdit, L"SetupFolderEdit", Edit, model::MainPanel,
+                              125, 220, 450, 21));
+    Control browse = MakeControl(model::SetupFolderButton, L"SetupFolderButton", Button,
+                                 model::MainPanel, 575, 219, 22, 23);
     browse.caption = L"…";
     browse.fontHeight = 9;
     browse.tabStop = false;
-    Add(browse);
+    controls_.Add(browse);
 
-    Control progress = Make(model::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
+    Control progress =
+        MakeControl(model::ProgressPanel, L"ProgressPanel", Panel, 0, 102, 212, 420, 115);
     progress.visible = false;
-    Add(progress);
-    Control shape =
-        Make(model::ProgressShape, L"ProgressShape", Shape, model::ProgressPanel, 0, 0, 420, 115);
+    controls_.Add(progress);
+    Control shape = MakeControl(model::ProgressShape, L"ProgressShape", Shape, model::ProgressPanel,
+                                0, 0, 420, 115);
     shape.fill = Colour::Rgb(110, 110, 110);
     shape.border = Colour::Rgb(87, 87, 87);
     shape.borderWidth = 2;
-    Add(shape);
-    Control title = Make(model::ProgressTitleLabel, L"ProgressTitleLabel", Label,
-                         model::ProgressPanel, 25, 22, 0, 13);
+    controls_.Add(shape);
+    Control title = MakeControl(model::ProgressTitleLabel, L"ProgressTitleLabel", Label,
+                                model::ProgressPanel, 25, 22, 0, 13);
     title.caption = L"설치 중입니다...";
     title.textColour = Colour::Rgb(255, 255, 128);
-    Add(title);
-    Control line =
-        Make(model::ProgressLabel, L"ProgressLabel", Label, model::ProgressPanel, 25, 58, 370, 11);
+    controls_.Add(title);
+    Control line = MakeControl(model::ProgressLabel, L"ProgressLabel", Label, model::ProgressPanel,
+                               25, 58, 370, 11);
     line.autoSize = false;
     line.fontHeight = 11;
-    Add(line);
-    Control bar = Make(model::ProgressBar, L"ProgressBar", ProgressBar, model::ProgressPanel, 25,
-                       76, 370, 18);
+    controls_.Add(line);
+    Control bar = MakeControl(model::ProgressBar, L"ProgressBar", ProgressBar, model::ProgressPanel,
+                              25, 76, 370, 18);
     bar.visible = false;
-    Add(bar);
-}
-
-void WindowModel::Add(Control control) {
-    const int id = control.id;
-    controls_.emplace(id, std::move(control));
-}
-
-Control& WindowModel::At(ControlId id) {
-    auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("unknown control");
-    return it->second;
-}
-
-const Control& WindowModel::operator[](ControlId id) const {
-    auto it = controls_.find(id);
-    if (it == controls_.end()) throw std::out_of_range("unknown control");
-    return it->second;
-}
-
-void WindowModel::Changed(ControlId id) {
-    if (observer_) observer_->ControlChanged(id);
+    controls_.Add(bar);
 }
 
 void WindowModel::SetCaption(ControlId id, const std::wstring& text) {
-    At(id).caption = text;
-    Changed(id);
+    controls_.SetCaption(id, text);
 }
 
 void WindowModel::SetEnabled(ControlId id, bool enabled) {
-    At(id).enabled = enabled;
-    Changed(id);
+    controls_.SetEnabled(id, enabled);
 }
 
 void WindowModel::SetVisible(ControlId id, bool visible) {
-    At(id).visible = visible;
-    Changed(id);
+    controls_.At(id).visible = visible;
+    controls_.Changed(id);
 }
 
 void WindowModel::SetTop(ControlId id, int top) {
-    At(id).top = top;
-    Changed(id);
+    controls_.At(id).top = top;
+    controls_.Changed(id);
 }
 
 void WindowModel::SetTextColour(ControlId id, Colour colour) {
-    At(id).textColour = colour;
-    Changed(id);
+    controls_.At(id).textColour = colour;
+    controls_.Changed(id);
 }
 
 void WindowModel::SetChecked(ControlId id, bool checked) {
-    Control& c = At(id);
+    Control& c = controls_.At(id);
     if (c.checked == checked) return;
     c.checked = checked;
-    Changed(id);
+    controls_.Changed(id);
     if (onCheckChanged_) onCheckChanged_(id);
 }
 
 void WindowModel::SetItems(ControlId id, std::vector<std::wstring> items) {
-    Control& c = At(id);
+    Control& c = controls_.At(id);
     c.items = std::move(items);
     c.itemIndex = -1;
-    Changed(id);
+    controls_.Changed(id);
 }
 
 void WindowModel::SetItemIndex(ControlId id, int index) {
-    Control& c = At(id);
+    Control& c = controls_.At(id);
     c.itemIndex = (index >= 0 && index < static_cast<int>(c.items.size())) ? index : -1;
-    Changed(id);
+    controls_.Changed(id);
 }
 
 void WindowModel::SetProgress(ControlId id, int position, int maximum) {
-    Control& c = At(id);
+    Control& c = controls_.At(id);
     c.position = position;
     c.maximum = maximum;
-    Changed(id);
+    controls_.Changed(id);
 }
 
 void WindowModel::SetFormCaption(const std::wstring& caption) {
@@ -215,7 +183,7 @@ void WindowModel::Close() {
 }
 
 void WindowModel::UserClick(ControlId id) {
-    const Control& c = At(id);
+    const Control& c = controls_.At(id);
     if (!c.enabled || !c.visible) return;
     if (c.kind == ControlKind::CheckBox) {
         SetChecked(id, !c.checked);
@@ -225,15 +193,14 @@ void WindowModel::UserClick(ControlId id) {
 }
 
 void WindowModel::UserSelect(ControlId id, int index) {
-    const Control& c = At(id);
+    const Control& c = controls_.At(id);
     if (!c.enabled) return;
     SetItemIndex(id, index);
     if (onSelect_) onSelect_(id);
 }
 
 void WindowModel::UserEditText(ControlId id, const std::wstring& text) {
-    At(id).caption = text;
-    Changed(id);
+    controls_.SetCaption(id, text);
 }
 
 }  // namespace dovani::model

@@ -7,63 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/Control.h"
 #include "model/ControlIds.h"
+#include "model/ControlTable.h"
 
 namespace dovani::model {
-
-enum class ControlKind {
-    Image,
-    Label,
-    Button,
-    Panel,
-    CheckBox,
-    ComboBox,
-    Bevel,
-    Edit,
-    Shape,
-    ProgressBar
-};
-
-// An RGB colour, or one of the system's colours (GetSysColor index).
-struct Colour {
-    bool system = false;
-    int systemIndex = 0;
-    std::uint8_t r = 0, g = 0, b = 0;
-
-    static constexpr Colour Rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-        return {false, 0, r, g, b};
-    }
-    static constexpr Colour System(int index) { return {true, index, 0, 0, 0}; }
-    bool operator==(const Colour&) const = default;
-};
-
-inline constexpr int ColorInfoBk = 24;  // COLOR_INFOBK
-
-struct Control {
-    ControlId id{};
-    std::wstring name;
-    ControlKind kind = ControlKind::Label;
-    int parent = 0;  // 0: the form itself
-    int left = 0, top = 0, width = 0, height = 0;
-    bool visible = true;
-    bool enabled = true;
-    bool tabStop = true;
-    bool autoSize = true;  // labels size themselves to their text
-    std::wstring caption;  // label, button and check box text, edit text
-    std::optional<Colour> textColour;
-    std::optional<Colour> background;      // empty: transparent, or the parent's colour
-    std::optional<int> fontHeight;         // empty: the form's font
-    std::optional<std::wstring> fontFace;  // empty: the form's font
-    // The input method starts in half-width alphanumeric input when the control gets the focus.
-    bool halfWidthInput = false;
-    bool checked = false;
-    std::vector<std::wstring> items;
-    int itemIndex = -1;
-    int dropDownCount = 8;
-    int position = 0, minimum = 0, maximum = 100;
-    Colour fill{}, border{};  // shapes
-    int borderWidth = 0;
-};
 
 enum class Cursor { Default, HourGlass };
 
@@ -93,10 +41,8 @@ struct FormState {
 };
 
 // Renders the model. The Win32 window is one; tests may attach a recorder.
-class WindowObserver {
+class WindowObserver : public ControlView {
   public:
-    virtual ~WindowObserver() = default;
-    virtual void ControlChanged(ControlId id) = 0;
     virtual void FormChanged() = 0;
     // Paints the control now, without waiting for the message loop.
     virtual void RepaintNow(ControlId id) = 0;
@@ -113,11 +59,14 @@ class WindowModel {
 
     WindowModel();
 
-    const Control& operator[](ControlId id) const;
+    const Control& operator[](ControlId id) const { return controls_[id]; }
     const FormState& Form() const { return form_; }
-    const std::map<int, Control>& Controls() const { return controls_; }
+    const std::map<int, Control>& Controls() const { return controls_.All(); }
 
-    void SetObserver(WindowObserver* observer) { observer_ = observer; }
+    void SetObserver(WindowObserver* observer) {
+        observer_ = observer;
+        controls_.SetView(observer);
+    }
     void OnClick(ControlEvent handler) { onClick_ = std::move(handler); }
     void OnCheckChanged(ControlEvent handler) { onCheckChanged_ = std::move(handler); }
     void OnSelect(ControlEvent handler) { onSelect_ = std::move(handler); }
@@ -150,11 +99,7 @@ class WindowModel {
     void UserEditText(ControlId id, const std::wstring& text);
 
   private:
-    Control& At(ControlId id);
-    void Add(Control control);
-    void Changed(ControlId id);
-
-    std::map<int, Control> controls_;
+    ControlTable controls_;
     FormState form_;
     WindowObserver* observer_ = nullptr;
     ControlEvent onClick_, onCheckChanged_, onSelect_;

@@ -1,6 +1,8 @@
 #include "prerequisites/DotNetFramework.h"
 
 #include "prerequisites/PackageInstall.h"
+#include "toolkit/ComRegistration.h"
+#include "toolkit/FilePlacement.h"
 #include "toolkit/InstalledVersions.h"
 
 namespace dovani::prerequisites {
@@ -44,10 +46,8 @@ std::optional<std::wstring> DotNet20HotfixFile(int major, int minor, bool window
 void RemoveImagingLibrary(model::SetupContext& ctx) {
     const std::wstring path = ctx.state.SystemFolder + kImagingLibrary;
     if (!ctx.os.files.FileExists(path)) return;
-    if (auto library = ctx.os.comLibraries.Load(path)) {
-        library->Call(platform::ComServerEntry::Unregister);
-    }
-    ctx.os.files.DeleteFile(path);
+    toolkit::UnregisterComLibrary(ctx, path);
+    toolkit::DeleteFileOrJunction(ctx, path);
 }
 
 // A hotfix that cannot be fetched or run leaves the framework as it is: the step goes on.

@@ -23,8 +23,8 @@ bool FetchAndRunPackage(model::SetupContext& ctx, const toolkit::UpdateServer& s
                         const std::wstring& parameters) {
     return toolkit::DownloadSetupFiles(ctx, server, displayName, fileName, toolkit::DateCheck::On,
                                        toolkit::CommonPackageAddress(server)) &&
-           toolkit::ExecuteAndWait(ctx, ctx.state.SourceFolder + fileName, parameters, displayName,
-                                   toolkit::ProgramWindow::Shown, toolkit::WaitFor::End);
+           toolkit::ExecuteSetupPackage(ctx, ctx.state.SourceFolder + fileName, parameters,
+                                        displayName);
 }
 
 bool InstallFailed(model::SetupContext& ctx, const std::wstring& displayName) {

@@ -39,4 +39,16 @@ bool UnregisterComLibrary(platform::Platform& os, const std::wstring& fileName) 
     return result && *result >= 0;
 }
 
+void RegisterComLibrary(model::SetupContext& ctx, const std::wstring& fileName) {
+    // A refusal ends the chain, whose log line gives the system's text.
+    ctx.Log(L"COM 등록: " + fileName);
+    RegisterComLibrary(ctx.os, fileName);
+}
+
+bool UnregisterComLibrary(model::SetupContext& ctx, const std::wstring& fileName) {
+    const bool done = UnregisterComLibrary(ctx.os, fileName);
+    ctx.Log(L"COM 등록 해제: " + fileName + (done ? L"" : L" (실패)"));
+    return done;
+}
+
 }  // namespace dovani::toolkit

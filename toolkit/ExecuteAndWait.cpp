@@ -9,11 +9,9 @@ namespace {
 const wchar_t* const kInstallingProgress = L"%s 설치 중...";
 constexpr unsigned kWaitSliceMs = 50;
 
-}  // namespace
-
-bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
-                    const std::wstring& parameters, const std::wstring& caption,
-                    ProgramWindow window, WaitFor wait) {
+bool Execute(model::SetupContext& ctx, const std::wstring& fileName, const std::wstring& parameters,
+             const std::wstring& caption, ProgramWindow window, WaitFor wait,
+             std::optional<std::uint32_t>& exitCode) {
     ctx.Log(L"프로그램 실행: \"" + fileName + L"\" " + parameters +
             (window == ProgramWindow::Shown ? L" (창 표시" : L" (숨김") +
             (wait == WaitFor::End ? L", 끝날 때까지 기다림)" : L")"));
@@ -33,6 +31,7 @@ bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
     if (wait == WaitFor::End && start.process) {
         while (!start.process->Wait(kWaitSliceMs)) ctx.os.pump.ProcessMessages();
         const auto code = start.process->ExitCode();
+        exitCode = code;
         ctx.Log(L"  끝남: 종료 코드 " +
                 (code ? std::to_wstring(*code) : std::wstring(L"알 수 없음")));
     } else {
@@ -40,6 +39,29 @@ bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
                               : L"  이미 실행 중인 프로그램에 넘겨짐");
     }
     return true;  // the handle closes with `start`, also when not waiting
+}
+
+}  // namespace
+
+bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
+                    const std::wstring& parameters, const std::wstring& caption,
+                    ProgramWindow window, WaitFor wait) {
+    std::optional<std::uint32_t> ignored;
+    return Execute(ctx, fileName, parameters, caption, window, wait, ignored);
+}
+
+bool ExecuteSetupPackage(model::SetupContext& ctx, const std::wstring& fileName,
+                         const std::wstring& parameters, const std::wstring& caption) {
+    std::optional<std::uint32_t> exitCode;
+    if (!Execute(ctx, fileName, parameters, caption, ProgramWindow::Shown, WaitFor::End,
+                 exitCode)) {
+        return false;
+    }
+    if (exitCode == SuccessRestartRequired) {
+        ctx.Log(L"  재시작해야 적용됩니다: " + model::ExtractFileName(fileName));
+        if (ctx.log != nullptr) ctx.log->Record().restartNeeded = true;
+    }
+    return true;
 }
 
 }  // namespace dovani::toolkit

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/SetupContext.h"
@@ -19,5 +21,15 @@ enum class WaitFor : bool { Nothing = false, End = true };
 bool ExecuteAndWait(model::SetupContext& ctx, const std::wstring& fileName,
                     const std::wstring& parameters, const std::wstring& caption,
                     ProgramWindow window, WaitFor wait);
+
+// The exit code of a Windows Installer-style setup that is done but takes effect only after a
+// restart it was told not to make itself ("/norestart").
+inline constexpr std::uint32_t SuccessRestartRequired = 3010;
+
+// A Microsoft setup package, shown and waited for, as ExecuteAndWait runs it. When it ends with
+// SuccessRestartRequired the run records that a restart is needed; whether it did its work is
+// still for the caller's own test to say.
+bool ExecuteSetupPackage(model::SetupContext& ctx, const std::wstring& fileName,
+                         const std::wstring& parameters, const std::wstring& caption);
 
 }  // namespace dovani::toolkit

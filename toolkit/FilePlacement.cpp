@@ -25,6 +25,34 @@ bool IsJunction(platform::FileSystem& files, const std::wstring& path) {
     return attributes && (*attributes & junction) == junction;
 }
 
+// Logs a failure without disturbing the last-error code the caller may still report.
+void LogFailure(model::SetupContext& ctx, const std::wstring& what) {
+    const auto code = ctx.os.system.LastError();
+    ctx.Log(what + L": " + ctx.os.system.SystemMessage(code));
+    ctx.os.system.SetLastError(code);
+}
+
+void RemoveEmptyFolders(platform::Platform& os, const std::wstring& folder,
+                        const std::wstring& keep, const model::SetupContext* ctx) {
+    std::wstring path = folder;
+    if (!path.empty() && path.back() == L'\\') path.pop_back();
+    const std::wstring kept = model::IncludeBackslash(keep);
+    for (;;) {
+        if (!kept.empty() && model::EqualsNoCase(path + L"\\", kept)) return;
+        const auto slash = path.rfind(L'\\');
+        if (slash == std::wstring::npos) return;
+        const std::wstring parent = path.substr(0, slash);
+        const std::wstring name = path.substr(slash + 1);
+        if (name.empty() || parent.empty()) return;
+        // A drive's root needs its backslash to be a folder at all.
+        const std::wstring parentFolder = parent.back() == L':' ? parent + L"\\" : parent;
+        if (!os.files.SetCurrentDirectory(parentFolder)) return;
+        if (!os.files.RemoveDirectory(path)) return;
+        if (ctx != nullptr) ctx->Log(L"빈 폴더 삭제: " + path);
+        path = parent;
+    }
+}
+
 }  // namespace
 
 bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path) {
@@ -35,10 +63,32 @@ bool DeleteFileOrJunction(platform::Platform& os, const std::wstring& path) {
     return false;
 }
 
+bool DeleteFileOrJunction(model::SetupContext& ctx, const std::wstring& path) {
+    if (DeleteFileOrJunction(ctx.os, path)) {
+        ctx.Log(L"파일 삭제: " + path);
+        return true;
+    }
+    LogFailure(ctx, L"파일 삭제 실패: " + path);
+    return false;
+}
+
+bool WriteSetupFile(model::SetupContext& ctx, const std::wstring& path, const std::string& bytes) {
+    if (ctx.os.files.WriteBytes(path, bytes)) {
+        ctx.Log(L"파일 쓰기: " + path);
+        return true;
+    }
+    LogFailure(ctx, L"파일 쓰기 실패: " + path);
+    return false;
+}
+
 bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
                    const std::wstring& destFile) {
+    bool replaced = false;
     while (ctx.os.files.FileExists(destFile) || IsJunction(ctx.os.files, destFile)) {
-        if (DeleteFileOrJunction(ctx.os, destFile)) break;
+        if (DeleteFileOrJunction(ctx.os, destFile)) {
+            replaced = true;
+            break;
+        }
         if (IsLockedWindowsLibrary(ctx.state, destFile)) return true;
         const auto question = model::Format(kFileBusyQuestion, {model::ExtractFileName(destFile)});
         if (!ctx.messages.ShowConfirmation(question)) {
@@ -48,10 +98,12 @@ bool CopySetupFile(model::SetupContext& ctx, const std::wstring& sourceFile,
     }
     const bool copied = ctx.os.files.CopyFile(sourceFile, destFile, false);
     if (copied) {
-        ctx.Log(L"파일 복사: " + sourceFile + L" -> " + destFile);
+        ctx.Log(L"파일 복사: " + sourceFile + L" -> " + destFile +
+                (replaced ? L" (있던 파일을 바꿈)" : L""));
     } else {
-        ctx.Log(L"파일 복사 실패: " + sourceFile + L" -> " + destFile + L": " +
-                ctx.os.system.SystemMessage(ctx.os.system.LastError()));
+        // The file that was there is gone as well: the log must say so.
+        LogFailure(ctx, L"파일 복사 실패: " + sourceFile + L" -> " + destFile +
+                            (replaced ? L" (있던 파일은 지워짐)" : L""));
     }
     return copied;
 }
@@ -87,22 +139,12 @@ bool DeleteFolder(model::SetupContext& ctx, const std::wstring& folder, FolderPa
 
 void RemoveEmptyFolders(platform::Platform& os, const std::wstring& folder,
                         const std::wstring& keep) {
-    std::wstring path = folder;
-    if (!path.empty() && path.back() == L'\\') path.pop_back();
-    const std::wstring kept = model::IncludeBackslash(keep);
-    for (;;) {
-        if (!kept.empty() && model::EqualsNoCase(path + L"\\", kept)) return;
-        const auto slash = path.rfind(L'\\');
-        if (slash == std::wstring::npos) return;
-        const std::wstring parent = path.substr(0, slash);
-        const std::wstring name = path.substr(slash + 1);
-        if (name.empty() || parent.empty()) return;
-        // A drive's root needs its backslash to be a folder at all.
-        const std::wstring parentFolder = parent.back() == L':' ? parent + L"\\" : parent;
-        if (!os.files.SetCurrentDirectory(parentFolder)) return;
-        if (!os.files.RemoveDirectory(path)) return;
-        path = parent;
-    }
+    RemoveEmptyFolders(os, folder, keep, nullptr);
+}
+
+void RemoveEmptyFolders(model::SetupContext& ctx, const std::wstring& folder,
+                        const std::wstring& keep) {
+    RemoveEmptyFolders(ctx.os, folder, keep, &ctx);
 }
 
 }  // namespace dovani::toolkit

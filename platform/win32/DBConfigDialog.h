@@ -4,12 +4,13 @@
 
 #include "model/DBConfigWindow.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/ModelWindow.h"
 
 namespace dovani::win32 {
 
 // The database settings dialog's real window: renders the dialog model, owned by the main
-// window, and turns what the user does into model calls. Its controls carry the model's IDs.
-class DBConfigDialog final : public model::DBConfigObserver {
+// window, and turns what the user does into model calls.
+class DBConfigDialog final : public ModelWindow, public model::DBConfigObserver {
   public:
     static constexpr const wchar_t* ClassName = L"TSetupDBConfigForm";
 
@@ -18,8 +19,6 @@ class DBConfigDialog final : public model::DBConfigObserver {
     DBConfigDialog(const DBConfigDialog&) = delete;
     DBConfigDialog& operator=(const DBConfigDialog&) = delete;
     ~DBConfigDialog() override;
-
-    HWND Handle() const { return window_.Get(); }
 
     // Shows the dialog with its owner disabled and handles messages until the model has ended;
     // the owner is active again afterwards. A quit request on the way is passed on.
@@ -31,33 +30,23 @@ class DBConfigDialog final : public model::DBConfigObserver {
     void Ended() override {}
 
   private:
-    static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    HFONT FontFor(const model::Control& control) override;
 
     void CreateForm();
     void CreateControl(const model::Control& control);
-    HWND ControlWindow(int id) const;
-    void Render(const model::Control& control);
-    void Place(const model::Control& control, HWND hwnd);
-    HFONT FontFor(const model::Control& control);
-    void ApplyCursor();
     // The keys the model handles itself (Enter, Esc and the arrows in the edits); true when used.
     bool KeyForModel(const MSG& message);
 
-    void OnCommand(int id, int code, HWND hwnd);
-    LRESULT OnControlColour(HWND form, UINT message, HDC dc, HWND hwnd);
-    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    COLORREF FormColour() const override;
+    void OnCommand(int id, int code, HWND hwnd) override;
+    LRESULT OnControlColour(HWND form, UINT message, HDC dc, HWND hwnd) override;
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
-    HINSTANCE instance_;
     HWND owner_;
     model::DBConfigWindow& model_;
     FontCache formFonts_;
     FontCache labelFonts_;
-    BrushCache brushes_;
-    Window window_;
-    std::map<int, HWND> controls_;
-    bool rendering_ = false;
-    model::Cursor shownCursor_ = model::Cursor::Default;
 };
 
 }  // namespace dovani::win32

@@ -6,13 +6,13 @@
 
 #include "model/WindowModel.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/ModelWindow.h"
 
 namespace dovani::win32 {
 
-// The installer's real window: renders the window model with one child window per control
-// (the control's ID is the child's ID) and turns what the user does into model calls. The model
-// is the truth: a click on a check box asks the model, and the box shows what the model then says.
-class MainWindow final : public model::WindowObserver {
+// The installer's real window: renders the window model and turns what the user does into model
+// calls. A click on a check box asks the model, and the box shows what the model then says.
+class MainWindow final : public ModelWindow, public model::WindowObserver {
   public:
     static constexpr const wchar_t* ClassName = L"TSetupMainForm";
 
@@ -22,8 +22,6 @@ class MainWindow final : public model::WindowObserver {
     MainWindow& operator=(const MainWindow&) = delete;
     ~MainWindow() override;
 
-    HWND Handle() const { return window_.Get(); }
-
     void ControlChanged(model::ControlId id) override;
     void FormChanged() override;
     void RepaintNow(model::ControlId id) override;
@@ -31,38 +29,29 @@ class MainWindow final : public model::WindowObserver {
     void CloseRequested() override;
 
   private:
-    static LRESULT CALLBACK FormProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override;
+    HFONT FontFor(const model::Control& control) override;
+    void RenderContent(const model::Control& control, HWND hwnd) override;
+    SIZE SizeOf(const model::Control& control, HWND hwnd) override;
+    void Forget() override { shownItems_.clear(); }
 
     void CreateForm();
     void CreateControls();
     void CreateControl(const model::Control& control);
     HWND ParentOf(const model::Control& control) const;
-    HWND ControlWindow(int id) const;
-
-    void Render(const model::Control& control);
-    void RenderText(const model::Control& control, HWND hwnd);
     void RenderItems(const model::Control& control, HWND hwnd);
-    void Place(const model::Control& control, HWND hwnd);
-    void ApplyCursor();
 
-    void OnCommand(int id, int code, HWND hwnd);
-    LRESULT OnControlColour(HWND form, UINT message, HDC dc, HWND hwnd);
-    void OnDrawItem(const DRAWITEMSTRUCT& item);
+    COLORREF FormColour() const override;
+    void OnCommand(int id, int code, HWND hwnd) override;
+    LRESULT OnControlColour(HWND form, UINT message, HDC dc, HWND hwnd) override;
+    void OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
-    HFONT FontFor(const model::Control& control);
     COLORREF BackdropOf(int containerId) const;
 
-    HINSTANCE instance_;
     model::WindowModel& model_;
     FontCache fonts_;
-    BrushCache brushes_;
     Bitmap banner_;
-    Window window_;
-    std::map<int, HWND> controls_;
     std::map<int, std::vector<std::wstring>> shownItems_;
-    bool rendering_ = false;
-    model::Cursor shownCursor_ = model::Cursor::Default;
 };
 
 }  // namespace dovani::win32

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,9 +18,11 @@
 #include "model/SetupCommonConst.h"
 #include "platform/PlatformError.h"
 #include "platform/sim/SimPc.h"
+#include "prerequisites/PackageInstall.h"
 #include "tests/host/DownloadTestServer.h"
 #include "toolkit/Download.h"
 #include "toolkit/ExecuteAndWait.h"
+#include "toolkit/FilePlacement.h"
 
 namespace dovani {
 namespace {
@@ -27,6 +30,7 @@ namespace {
 using platform::RootKey;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 const std::wstring kServer = L"http://update.test:8080";
 const std::wstring kProduct = kServer + L"/FTP/Update/Shop/Setup/";
@@ -243,6 +247,114 @@ TEST(SupportLog, AStartedProgramIsLoggedWithItsParametersMaskedAndItsExitCode) {
                             L"끝남: 종료 코드 3010"});
 }
 
+// The removal of an installation: every file, folder, registry value and key that went, a file
+// that stayed for the batch after the restart, and the batch and its run-once entry.
+TEST(SupportLog, TheRemovalNamesEverythingItDeletedAndWhatItLeftForTheRestart) {
+    const std::wstring folder = L"D:\\DovaniPOS\\DovoRAR\\";
+    const std::wstring runOnce = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    const std::wstring entry =
+        L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DovaniShop";
+    WholeRun run({L"/uninstall", folder});
+    run.pc.files.AddFile(folder + L"DovaniShop.exe");
+    run.pc.files.AddFile(folder + L"Config.ini", {.attributes = platform::attr::ReadOnly});
+    run.pc.files.AddFile(folder + L"DovoRAR.exe", {.heldOpen = true});
+    run.pc.files.AddFile(folder + L"Skin\\back.bmp");
+    run.pc.registry.WriteString(RootKey::LocalMachine, model::ProductRegistryKey, L"path", folder);
+    run.pc.registry.WriteString(RootKey::LocalMachine, entry, L"DisplayName", L"도바니 전문점");
+    run.pc.registry.CreateKey(RootKey::LocalMachine, runOnce);
+    run.pc.dialogs.ExpectConfirmation(L"도바니 전문점 프로그램을 제거하시겠습니까?", true);
+    run.pc.dialogs.ExpectInformation(
+        L"도바니 전문점 프로그램 제거 도중 일부 파일이 삭제되지 않았습니다.\r재부팅하면 "
+        L"지워지지만 지워지지 않을 경우 수동으로 제거하십시오.");
+    run.pc.dialogs.ExpectInformation(L"도바니 전문점 프로그램 제거가 완료되었습니다.");
+    run.RunUnattended();
+    EXPECT_THAT(run.pc.dialogs.Problems(), IsEmpty());
+
+    const auto& log = run.Log();
+    for (const std::wstring& fragment : std::vector<std::wstring>{
+             L"파일 삭제: " + folder + L"DovaniShop.exe", L"파일 삭제: " + folder + L"Config.ini",
+             L"삭제: " + folder + L"Skin",
+             L"파일 삭제 실패 (재부팅 후 삭제): " + folder + L"DovoRAR.exe",
+             std::wstring(L"파일 쓰기: C:\\Windows\\DovaniDel.bat"),
+             L"레지스트리 쓰기: HKLM\\" + runOnce + L" \"DovaniDel.bat\"",
+             L"레지스트리 값 삭제: HKLM\\SOFTWARE\\DovaniPOS\\DovaniShop \"path\"",
+             L"레지스트리 키 삭제: HKLM\\" + entry}) {
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [&](const auto& line) { return line.find(fragment) != line.npos; }))
+            << "not in the log: " << ::testing::PrintToString(fragment);
+    }
+    EXPECT_FALSE(run.pc.registry.KeyExists(RootKey::LocalMachine, entry));
+}
+
+// Only what was really there and went is told: a folder that stays is not said to be removed.
+TEST(SupportLog, EmptyFoldersAreLoggedAsTheyGoAndNoFurther) {
+    WholeRun run;
+    run.form.FormCreate();
+    run.pc.files.AddFolder(L"D:\\Shop\\DovaniPOS\\DovoRAR");
+    run.pc.files.AddFile(L"D:\\Shop\\keep.txt");
+    toolkit::RemoveEmptyFolders(run.form.Context(), L"D:\\Shop\\DovaniPOS\\DovoRAR\\");
+    ExpectStory(run.Log(), {L"빈 폴더 삭제: D:\\Shop\\DovaniPOS\\DovoRAR",
+                            L"빈 폴더 삭제: D:\\Shop\\DovaniPOS"});
+    for (const auto& line : run.Log()) EXPECT_THAT(line, Not(::testing::EndsWith(L"D:\\Shop")));
+    EXPECT_TRUE(run.pc.files.DirectoryExists(L"D:\\Shop"));
+}
+
+// A Microsoft package that is done but takes effect after a restart it was told not to make: an
+// unattended run that otherwise completes ends with 3010. Any other program's 3010, or a chain
+// that fails later, keeps its own end.
+TEST(Unattended, APackageThatNeedsARestartEndsTheRunWith3010) {
+    enum class Runner { Package, OtherProgram };
+    const struct {
+        const char* name;
+        Runner runner;
+        std::uint32_t exitCode;
+        bool laterStepFails;
+        int expected;
+        const wchar_t* story;
+    } cases[] = {
+        {"package needs a restart", Runner::Package, 3010, false, 3010,
+         L"재시작해야 적용됩니다: NDP35SP1-KB958484-x86.exe"},
+        {"package done", Runner::Package, 0, false, 0, L"결과: 설치 완료 (종료 코드 0)"},
+        {"package failed with an error", Runner::Package, 1603, false, 0, L"종료 코드 1603"},
+        {"other program's 3010", Runner::OtherProgram, 3010, false, 0,
+         L"결과: 설치 완료 (종료 코드 0)"},
+        {"restart needed but a later step failed", Runner::Package, 3010, true,
+         core::StepFailedCode(L"SetupEnvironment"), L"단계 실패: SetupEnvironment"},
+    };
+    const std::wstring package = L"NDP35SP1-KB958484-x86.exe";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WholeRun run(Unattended());
+        run.common.Publish(package, "a hotfix", kServerTime);
+        run.form.FormCreate();
+        run.form.Window().SetChecked(model::ProgramBackCheckBox, true);
+        run.form.Window().SetCaption(model::SetupFolderEdit, kSetup);
+        auto& ctx = run.form.Context();
+        const std::wstring path = ctx.state.SourceFolder + package;
+        run.pc.processes.SetProgram(
+            path, {.exitCode = c.exitCode, .runSlices = 0, .effect = {}, .startError = {}});
+        const bool failLater = c.laterStepFails;
+        core::SetupButtonClick(ctx, {{L"InstallDotNetFramework",
+                                      [&] {
+                                          if (c.runner == Runner::Package) {
+                                              return prerequisites::FetchAndRunPackage(
+                                                  ctx, run.server,
+                                                  L"Microsoft .NET Framework 3.5 SP1", package,
+                                                  L"/passive /norestart");
+                                          }
+                                          run.pc.files.AddFile(path);
+                                          return toolkit::ExecuteAndWait(
+                                              ctx, path, L"", L"", toolkit::ProgramWindow::Hidden,
+                                              toolkit::WaitFor::End);
+                                      }},
+                                     {L"SetupEnvironment", [failLater] { return !failLater; }}});
+        run.form.FormDestroy();
+        EXPECT_EQ(run.form.ExitCode(), c.expected);
+        EXPECT_THAT(run.pc.dialogs.Shown(), IsEmpty());
+        ExpectStory(run.Log(), {L"프로그램 실행: \"" + path, c.story});
+    }
+}
+
 // Every way a download is refused or fails names its own reason in the log, and the unattended
 // run ends with the failing step's code.
 struct FailureRoad {
@@ -356,7 +468,7 @@ TEST(Unattended, AFolderThatCannotBeMadeStopsBeforeAnyStep) {
     ExpectStory(run.Log(), {L"폴더를 만들지 못함: Q:\\DovaniPOS\\",
                             L"설치하지 않았습니다: 설치 폴더를 정하지 못했습니다.",
                             L"결과: 설치 폴더 문제로 설치하지 않음 (종료 코드 12)"});
-    for (const auto& line : run.Log()) EXPECT_THAT(line, ::testing::Not(HasSubstr(L"단계 시작")));
+    for (const auto& line : run.Log()) EXPECT_THAT(line, Not(HasSubstr(L"단계 시작")));
 }
 
 // A refused command line is told in the log and as the exit code; nothing is fetched, written
