@@ -79,7 +79,7 @@ bool ClearFolder(model::SetupContext& ctx, const std::wstring& folder) {
         !Has(*attributes, platform::attr::ReparsePoint)) {
         toolkit::DeleteFolder(ctx, folder, toolkit::FolderPart::Whole);
     } else {
-        toolkit::DeleteFileOrJunction(ctx.os, folder);
+        toolkit::DeleteFileOrJunction(ctx, folder);
     }
     if (!ctx.os.files.Attributes(folder)) return true;
     ctx.os.system.SetLastError(platform::err::AlreadyExists);
@@ -142,8 +142,7 @@ void DeleteInteropWrappers(model::SetupContext& ctx, const Places& at, const std
         for (const auto* folder : {&at.system, &at.setup}) {
             const std::wstring wrapper = *folder + prefix + library;
             if (!ctx.os.files.Attributes(wrapper)) continue;
-            const bool deleted = toolkit::DeleteFileOrJunction(ctx.os, wrapper);
-            ctx.Log(L"삭제: " + wrapper + (deleted ? L"" : L" (실패)"));
+            toolkit::DeleteFileOrJunction(ctx, wrapper);
         }
     }
 }
@@ -152,8 +151,7 @@ void SetUpEntry(model::SetupContext& ctx, const Places& at, const std::wstring& 
     const std::wstring lower = model::LowerCase(name);
     const std::wstring placed = at.system + name;
     if (model::Contains(lower, L".ocx")) {
-        toolkit::RegisterComLibrary(ctx.os, placed);
-        ctx.Log(L"COM 등록: " + placed);
+        toolkit::RegisterComLibrary(ctx, placed);
         DeleteInteropWrappers(ctx, at, name);
     } else if (lower.ends_with(L".reg") && SameAsPackage(ctx, placed, at.work + name)) {
         toolkit::ExecuteAndWait(ctx, kRegistryEditor, model::Format(kImportParameters, {placed}),
@@ -168,7 +166,7 @@ void RunDriverSetups(model::SetupContext& ctx, const Places& at) {
     if (!attributes || !Has(*attributes, platform::attr::Directory)) return;
     if (Has(*attributes, platform::attr::ReparsePoint)) {
         ctx.Log(L"링크이므로 실행하지 않고 링크만 삭제: " + folder);
-        toolkit::DeleteFileOrJunction(ctx.os, folder);
+        toolkit::DeleteFileOrJunction(ctx, folder);
         return;
     }
     const std::wstring packaged = at.work + kDriverFolder + L"\\";
