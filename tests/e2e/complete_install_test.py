@@ -18,7 +18,6 @@ Afterwards the test reads what each step left: the engine's command line and por
 files and statements, the font file and its entries, the themes, the registered control, the
 libraries in the Windows folder, the imported and removed registry file, the uninstall entry, the
 product key, Config.ini, the shortcuts, the installer's copy and netsh's command lines."""
-import argparse
 import os
 import shutil
 import subprocess
@@ -28,14 +27,14 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from environment_test import (  # noqa: E402
     expect_calls, expect_config, expect_registration, expect_shortcuts, hive_values, place_recorder)
-from program_files_test import Installation, Server, drive_c  # noqa: E402
+from program_files_test import Installation, drive_c  # noqa: E402
 from sql_engine_test import (  # noqa: E402
-    As, COMPLETED, DATABASE_BOX, DATABASE_FILES, ENGINE_BOX, ENGINE_PACKAGES, NET_LIB_TCP, SqlStandIn,
-    choose_2008r2, expected_parameters, expected_statements, masked, read_record, registry_value,
+    As, COMPLETED, DATABASE_BOX, DATABASE_FILES, ENGINE_BOX, ENGINE_PACKAGES, NET_LIB_TCP,
+    choose_2008r2, expected_parameters, expected_statements, fresh_work, masked,
+    missing_for_database, parse_arguments, read_record, registry_value, run_in_one_prefix,
     write_description)
 from winedrive import (  # noqa: E402
-    CAPTION, Display, FORM_CLASS, Prefix, end_on_signals, expect, is_64bit_program, missing_tool,
-    run_scenario, scenarios_for)
+    CAPTION, FORM_CLASS, expect, is_64bit_program, scenarios_for)
 
 ENGINE_NAME = "Microsoft SQL Server 2008 R2 Express Edition"
 BACK_BOX, POS_BOX, DATABASE_LABEL = 1010, 1012, 1024
@@ -190,45 +189,25 @@ def everything_on_windows7(args, prefix, server, standin):
     expect_calls(prefix, ENGINE_NAME)
 
 
+def prepare_windows7(prefix):
+    prefix.as_windows7_workstation()
+    prefix.carry_windows7_frameworks()
+    prefix.carry_default_user_desktop()
+
+
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("--app", "--driver", "--wine-run", "--tools", "--work", "--control", "--double",
-                 "--tools-library", "--sevenzip-bin", "--recorder"):
-        parser.add_argument(name, type=Path, required=True)
-    parser.add_argument("--sa-sha256", required=True, help="SHA-256 of the built-in 'sa' password")
-    parser.add_argument("--login-name", required=True, help="the built-in database login")
-    parser.add_argument("--login-sha256", required=True, help="SHA-256 of its password")
-    args = parser.parse_args()
-    missing = missing_tool("openssl", "7zz", "cc", app=args.app)
-    kind = "x64" if is_64bit_program(args.app) else "ia32"
-    if not missing and not (args.sevenzip_bin / "win" / kind / "7za.exe").is_file():
-        missing = "7zip-bin is not installed (tools/install-deps.sh)"
+    args = parse_arguments("--recorder")
+    missing = missing_for_database(args)
     scenarios = scenarios_for(args.app, (everything_on_windows7,), ())
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs this scenario'}")
         return 77
     args.app_is_i686 = not is_64bit_program(args.app)
-    args.work = args.work.resolve()
-    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
-    args.work.mkdir(parents=True, exist_ok=True)
-    end_on_signals()
+    fresh_work(args, "prefix-ko")
     # Wine runs the recording double instead of its own netsh and makes no desktop menu entries
     # for the shortcuts.
     os.environ["WINEDLLOVERRIDES"] = "mscoree,mshtml=;netsh.exe=n;winemenubuilder.exe=d"
-    failed = 0
-    with Display() as display, Server(args) as server, SqlStandIn(args, local=True) as standin:
-        os.environ["DOVANI_UPDATE_SERVER"] = server.address
-        with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
-            prefix.prepare(args.driver)
-            prefix.as_windows7_workstation()
-            prefix.carry_windows7_frameworks()
-            prefix.carry_default_user_desktop()
-            for scenario in scenarios:
-                run = lambda: scenario(args, prefix, server, standin)  # noqa: E731
-                if not run_scenario(scenario, run, display, args.work):
-                    failed += 1
-                prefix.kill()
-    return 1 if failed else 0
+    return run_in_one_prefix(args, scenarios, prepare_windows7, local=True)
 
 
 if __name__ == "__main__":

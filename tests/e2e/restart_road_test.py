@@ -31,10 +31,10 @@ from program_files_test import (  # noqa: E402
 from silent_test import run_unattended  # noqa: E402
 from sql_engine_test import (  # noqa: E402
     As, ENGINE_PACKAGES, RECORD as ENGINE_RECORD, SqlStandIn, choose_2008r2, expected_parameters,
-    windows_path, write_description)
+    fresh_work, missing_for_database, parse_arguments, windows_path, write_description)
 from winedrive import (  # noqa: E402
-    CAPTION, WINESERVER, Display, Prefix, end_on_signals, expect, is_64bit_program, missing_tool, run_scenario,
-    same_text, scenarios_for)
+    CAPTION, WINESERVER, Display, Prefix, expect, is_64bit_program, run_scenario, same_text,
+    scenarios_for)
 
 COMPLETED = "도바니 전문점 설치가 완료 되었습니다."
 ANNOUNCED = ("'Microsoft SQL Server 2008 R2 Express Edition' 설치에 필요한\n'Microsoft Windows "
@@ -324,25 +324,13 @@ def unattended_road(args, prefix, server, standin):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    for name in ("--app", "--driver", "--wine-run", "--tools", "--work", "--control", "--double",
-                 "--tools-library", "--installer-library", "--sevenzip-bin"):
-        parser.add_argument(name, type=Path, required=True)
-    parser.add_argument("--sa-sha256", required=True, help="SHA-256 of the built-in 'sa' password")
-    args = parser.parse_args()
-    args.holder = None
-    missing = missing_tool("openssl", "7zz", "cc", app=args.app)
-    kind = "x64" if is_64bit_program(args.app) else "ia32"
-    if not missing and not (args.sevenzip_bin / "win" / kind / "7za.exe").is_file():
-        missing = "7zip-bin is not installed (tools/install-deps.sh)"
+    args = parse_arguments("--installer-library", login=False)
+    missing = missing_for_database(args)
     scenarios = scenarios_for(args.app, (window_road, unattended_road), ())
     if missing or not scenarios:
         print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
         return 77
-    args.work = args.work.resolve()
-    shutil.rmtree(args.work / "http-root", ignore_errors=True)
-    args.work.mkdir(parents=True, exist_ok=True)
-    end_on_signals()
+    fresh_work(args, "http-root")
     failed = 0
     with Display() as display, Server(args) as server, SqlStandIn(args) as standin:
         os.environ["DOVANI_UPDATE_SERVER"] = server.address

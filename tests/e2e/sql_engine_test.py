@@ -266,40 +266,66 @@ def other_user_is_refused(args, prefix, server, standin):
     expect(not standin.events(), "the database was reached for another user")
 
 
-def main():
+def parse_arguments(*extra, login=True):
+    """The arguments of every test that installs the engine or the database, and `extra` paths."""
     parser = argparse.ArgumentParser()
     for name in ("--app", "--driver", "--wine-run", "--tools", "--work", "--control", "--double",
-                 "--tools-library", "--sevenzip-bin"):
+                 "--tools-library", "--sevenzip-bin", *extra):
         parser.add_argument(name, type=Path, required=True)
     parser.add_argument("--sa-sha256", required=True, help="SHA-256 of the built-in 'sa' password")
-    parser.add_argument("--login-name", required=True, help="the built-in database login")
-    parser.add_argument("--login-sha256", required=True, help="SHA-256 of its password")
+    if login:
+        parser.add_argument("--login-name", required=True, help="the built-in database login")
+        parser.add_argument("--login-sha256", required=True, help="SHA-256 of its password")
     args = parser.parse_args()
     args.holder = None
+    return args
+
+
+def missing_for_database(args):
+    """Why this machine cannot run the engine's and the database's tests, or None."""
     missing = missing_tool("openssl", "7zz", "cc", app=args.app)
     kind = "x64" if is_64bit_program(args.app) else "ia32"
     if not missing and not (args.sevenzip_bin / "win" / kind / "7za.exe").is_file():
         missing = "7zip-bin is not installed (tools/install-deps.sh)"
-    scenarios = scenarios_for(args.app, (other_user_is_refused, administrator_installs), ())
-    if missing or not scenarios:
-        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
-        return 77
+    return missing
+
+
+def fresh_work(args, *leftovers):
+    """The work folder without what an earlier run left under the names `leftovers`."""
     args.work = args.work.resolve()
-    shutil.rmtree(args.work / "prefix-ko", ignore_errors=True)
+    for name in leftovers:
+        shutil.rmtree(args.work / name, ignore_errors=True)
     args.work.mkdir(parents=True, exist_ok=True)
     end_on_signals()
+
+
+def run_in_one_prefix(args, scenarios, prepare, **standin_options):
+    """Runs the scenarios one after another in one Korean prefix that `prepare` sets up, with the
+    update server and the SQL Server stand-in; 1 when any of them failed."""
     failed = 0
-    with Display() as display, Server(args) as server, SqlStandIn(args) as standin:
+    with Display() as display, Server(args) as server, \
+            SqlStandIn(args, **standin_options) as standin:
         os.environ["DOVANI_UPDATE_SERVER"] = server.address
         with Prefix(args.wine_run, args.work / "prefix-ko", "ko_KR.UTF-8", display) as prefix:
             prefix.prepare(args.driver)
-            prefix.carry_windows7_frameworks()
+            prepare(prefix)
             for scenario in scenarios:
                 run = lambda: scenario(args, prefix, server, standin)  # noqa: E731
                 if not run_scenario(scenario, run, display, args.work):
                     failed += 1
                 prefix.kill()
     return 1 if failed else 0
+
+
+def main():
+    args = parse_arguments()
+    missing = missing_for_database(args)
+    scenarios = scenarios_for(args.app, (other_user_is_refused, administrator_installs), ())
+    if missing or not scenarios:
+        print(f"skipped: {missing or 'the i686 build runs these scenarios'}")
+        return 77
+    fresh_work(args, "prefix-ko")
+    return run_in_one_prefix(args, scenarios, lambda prefix: prefix.carry_windows7_frameworks())
 
 
 if __name__ == "__main__":
