@@ -20,7 +20,6 @@ using model::IsSelected;
 using model::ProductRegistryKey;
 using platform::RootKey;
 
-const wchar_t* const kRunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 const wchar_t* const kLayersKey =
     L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
 const wchar_t* const kXpLayer = L"WINXPSP2";
@@ -57,12 +56,13 @@ std::wstring RunOnceCommand(model::SetupContext& ctx) {
 }
 
 void RecordRunOnce(model::SetupContext& ctx, bool record) {
-    if (!ctx.os.registry.KeyExists(RootKey::LocalMachine, kRunOnceKey)) return;
+    if (!ctx.os.registry.KeyExists(RootKey::LocalMachine, model::RunOnceRegistryKey)) return;
     if (record) {
-        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle,
-                                     RunOnceCommand(ctx));
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, model::RunOnceRegistryKey,
+                                     ApplicationTitle, RunOnceCommand(ctx));
     } else {
-        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, kRunOnceKey, ApplicationTitle);
+        toolkit::DeleteRegistryValue(ctx, RootKey::LocalMachine, model::RunOnceRegistryKey,
+                                     ApplicationTitle);
     }
 }
 

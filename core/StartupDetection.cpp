@@ -16,11 +16,10 @@ using platform::RootKey;
 
 const wchar_t* const kSoftXpandKey = L"SOFTWARE\\miniframe\\SoftXpand";
 const wchar_t* const kSoftXpandHostKey = L"SOFTWARE\\miniframe\\SoftXpand\\Host";
-const wchar_t* const kVanListFile = L"VANList.ini";
 
 // The earlier installation wrote the network's name in brackets on the first line.
 void ShowEarlierVan(model::SetupContext& ctx, const std::wstring& folder) {
-    const std::wstring file = folder + kVanListFile;
+    const std::wstring file = folder + model::VanListFile;
     if (!ctx.os.files.FileExists(file)) return;
     const auto bytes = ctx.os.files.ReadBytes(file);
     if (!bytes) return;

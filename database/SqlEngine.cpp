@@ -7,6 +7,7 @@
 #include "database/SqlNetwork.h"
 #include "model/ComponentBoxes.h"
 #include "model/Text.h"
+#include "toolkit/ArchiveUnpack.h"
 #include "toolkit/ExecuteAndWait.h"
 #include "toolkit/InstalledVersions.h"
 
@@ -33,13 +34,10 @@ const wchar_t* const kCopying = L"%s 복사 중...";
 const wchar_t* const kSql2008R2Package64 = L"SQLEXPRWT_x64_KOR.exe";
 const wchar_t* const kSql2008R2Package32 = L"SQLEXPRWT_x86_KOR.exe";
 const wchar_t* const kSql2005Package = L"SQLEXPR_ADV_KOR.exe";
-const wchar_t* const kUnpacker = L"7za.exe";
 const wchar_t* const kSql2000Package = L"SQL2000SP4.7z";
 const wchar_t* const kSql2000Tools = L"SQL2000Tool.7z";
 const wchar_t* const kSql2000Folder = L"SQL";
 const wchar_t* const kSql2000Setup = L"Setup.exe";
-const wchar_t* const kUnpackInto = L"x -y -o\"%s%s\" \"%s%s\"";
-const wchar_t* const kUnpackToolsInto = L"x -y -o\"%s\" \"%s%s\"";
 
 const wchar_t* const kToolsKey =
     L"SOFTWARE\\Microsoft\\Microsoft SQL Server\\80\\Tools\\ClientSetup";
@@ -151,18 +149,15 @@ Failure Install2005(model::SetupContext& ctx, const toolkit::UpdateServer& serve
 
 Failure Install2000(model::SetupContext& ctx, const toolkit::UpdateServer& server,
                     const DatabaseCredentials& credentials, const std::wstring& edition) {
-    const auto results =
-        toolkit::DownloadFiles(ctx, server, edition, {kUnpacker, kSql2000Package, kSql2000Tools},
-                               toolkit::DateCheck::On, toolkit::CommonPackageAddress(server));
+    const auto results = toolkit::DownloadFiles(
+        ctx, server, edition, {toolkit::SevenZipProgram, kSql2000Package, kSql2000Tools},
+        toolkit::DateCheck::On, toolkit::CommonPackageAddress(server));
     const bool complete = results.size() == 3 && results[0] && results[1] && results[2];
     if (!complete) return DownloadFailedText(ctx, edition, kSql2000Package);
 
     ctx.messages.ShowProgress(model::Format(kCopying, {edition}));
     const std::wstring& source = ctx.state.SourceFolder;
-    const std::wstring unpack =
-        model::Format(kUnpackInto, {source, kSql2000Folder, source, kSql2000Package});
-    if (!toolkit::ExecuteAndWait(ctx, source + kUnpacker, unpack, L"", ProgramWindow::Hidden,
-                                 WaitFor::End)) {
+    if (!toolkit::UnpackArchive(ctx, source + kSql2000Folder, source + kSql2000Package)) {
         return InstallFailedText(ctx, edition);
     }
     const std::wstring setup = source + kSql2000Folder + L"\\" + kSql2000Setup;
@@ -200,12 +195,7 @@ void InstallClientTools(model::SetupContext& ctx, const std::wstring& edition,
     const std::wstring tools = ToolsFolder(ctx);
     if (!ctx.os.files.DirectoryExists(tools)) return;
     ctx.messages.ShowProgress(model::Format(kCopying, {edition}));
-    const std::wstring& source = ctx.state.SourceFolder;
-    const std::wstring unpack = model::Format(kUnpackToolsInto, {tools, source, kSql2000Tools});
-    if (!toolkit::ExecuteAndWait(ctx, source + kUnpacker, unpack, L"", ProgramWindow::Hidden,
-                                 WaitFor::End)) {
-        return;
-    }
+    if (!toolkit::UnpackArchive(ctx, tools, ctx.state.SourceFolder + kSql2000Tools)) return;
     const std::wstring binaries = model::IncludeBackslash(tools) + L"Binn\\";
     for (const wchar_t* library : kToolLibraries) {
         toolkit::ExecuteAndWait(ctx, L"regsvr32.exe", L"/s \"" + binaries + library + L"\"", L"",

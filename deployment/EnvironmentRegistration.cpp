@@ -18,8 +18,6 @@ namespace {
 
 const wchar_t* const kProgress = L"환경 설정 중...";
 const wchar_t* const kShortcutsFailed = L"바로가기를 만들지 못했습니다.";
-const wchar_t* const kUninstallKey =
-    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DovaniShop";
 const wchar_t* const kPublisher = L"도바니포스";
 const wchar_t* const kProgramGroup = L"도바니포스\\도바니 전문점";
 const wchar_t* const kUninstallName = L"도바니 전문점 제거";
@@ -74,9 +72,11 @@ bool ProgramTicked(const model::WindowModel& w) {
 }
 
 void WriteUninstallEntry(model::SetupContext& ctx, const Installation& installed) {
-    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, kUninstallKey)) return;
+    if (!toolkit::CreateRegistryKey(ctx, RootKey::LocalMachine, model::UninstallRegistryKey))
+        return;
     auto text = [&](const wchar_t* name, const std::wstring& value) {
-        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, kUninstallKey, name, value);
+        toolkit::WriteRegistryString(ctx, RootKey::LocalMachine, model::UninstallRegistryKey, name,
+                                     value);
     };
     text(L"DisplayName", model::ProductDisplayName);
     text(L"UninstallString",
@@ -84,8 +84,10 @@ void WriteUninstallEntry(model::SetupContext& ctx, const Installation& installed
     text(L"DisplayIcon", installed.setupCopy);
     text(L"DisplayVersion", toolkit::GetFileMajorMinorVersion(ctx.os.files, installed.setupCopy));
     text(L"Publisher", kPublisher);
-    toolkit::WriteRegistryDword(ctx, RootKey::LocalMachine, kUninstallKey, L"NoModify", 1);
-    toolkit::WriteRegistryDword(ctx, RootKey::LocalMachine, kUninstallKey, L"NoRepair", 1);
+    toolkit::WriteRegistryDword(ctx, RootKey::LocalMachine, model::UninstallRegistryKey,
+                                L"NoModify", 1);
+    toolkit::WriteRegistryDword(ctx, RootKey::LocalMachine, model::UninstallRegistryKey,
+                                L"NoRepair", 1);
 }
 
 void WriteProductKey(model::SetupContext& ctx, const Installation& installed) {

@@ -32,11 +32,7 @@ const wchar_t* const kFilesLeftOut =
     L"수 없습니다. 수동으로 제거하십시오.%s";
 const wchar_t* const kDone = L"%s 프로그램 제거가 완료되었습니다.";
 
-const wchar_t* const kVanListFile = L"VANList.ini";
 const wchar_t* const kBatchName = L"DovaniDel.bat";
-const wchar_t* const kRunOnceKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
-const wchar_t* const kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const wchar_t* const kUninstallEntry = L"DovaniShop";
 const wchar_t* const kPathValue = L"path";
 const wchar_t* const kBackOfficeProgram = L"DovaniShop.exe";
 const wchar_t* const kPosProgram = L"DovoRAR.exe";
@@ -119,7 +115,7 @@ bool IsVanFile(model::SetupContext& ctx, const std::wstring& line) {
 }
 
 void RemoveVanFiles(model::SetupContext& ctx, const std::wstring& folder, DeletionBatch& batch) {
-    const std::wstring list = folder + kVanListFile;
+    const std::wstring list = folder + model::VanListFile;
     if (!ctx.os.files.FileExists(list)) return;
     const auto bytes = ctx.os.files.ReadBytes(list);
     if (!bytes) return;
@@ -210,15 +206,15 @@ void WriteDeletionBatch(model::SetupContext& ctx, const DeletionBatch& batch) {
     const std::wstring file = ctx.state.WindowsFolder + kBatchName;
     const auto text = batch.Text(file);
     if (!text || !toolkit::WriteSetupFile(ctx, file, *text)) return;
-    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, kRunOnceKey)) {
-        toolkit::TryWriteRegistryString(ctx, RootKey::LocalMachine, kRunOnceKey, kBatchName,
-                                        L"\"" + file + L"\"");
+    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, model::RunOnceRegistryKey)) {
+        toolkit::TryWriteRegistryString(ctx, RootKey::LocalMachine, model::RunOnceRegistryKey,
+                                        kBatchName, L"\"" + file + L"\"");
     }
 }
 
 void RemoveUninstallEntry(model::SetupContext& ctx) {
-    const std::wstring entry = std::wstring(kUninstallKey) + L"\\" + kUninstallEntry;
-    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, kUninstallKey)) {
+    const std::wstring entry = std::wstring(model::UninstallRegistryKey);
+    if (ctx.os.registry.KeyExists(RootKey::LocalMachine, model::UninstallRegistryParent)) {
         toolkit::DeleteRegistryKey(ctx, RootKey::LocalMachine, entry);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "model/ComponentBoxes.h"
 #include "model/ControlIds.h"
+#include "model/SetupCommonConst.h"
 #include "model/Text.h"
 #include "platform/ErrorCodes.h"
 #include "platform/PlatformError.h"
@@ -29,7 +30,6 @@ const wchar_t* const kInstalling = L"%s 설치 중...";
 
 const wchar_t* const kDriverFolder = L"VANDriver";
 const wchar_t* const kSecurityFolder = L"VANSecurity";
-const wchar_t* const kListFile = L"VANList.ini";
 const wchar_t* const kRegistryEditor = L"regedit.exe";
 const wchar_t* const kImportParameters = L"/s \"%s\"";
 const wchar_t* const kSecurityUninstaller = L"%sSoftCamp\\Secure KeyStroke for POS\\%s";
@@ -116,10 +116,10 @@ void WriteVanList(model::SetupContext& ctx, const Places& at, const VanChoice& v
     const std::wstring packageName = van.package.substr(0, van.package.rfind(L'.'));
     std::wstring text = L"[" + packageName + L"]\r\n";
     for (const auto& name : names) text += at.system + name + L"\r\n";
-    const std::wstring file = at.setup + kListFile;
+    const std::wstring file = at.setup + model::VanListFile;
     if (!ctx.os.files.WriteBytes(file, ctx.os.system.ToSystemCodePage(text))) {
         ctx.Log(L"파일 쓰기 실패: " + file);
-        throw platform::PlatformError(std::wstring(kListFile) + L": " + file + L"\r" +
+        throw platform::PlatformError(std::wstring(model::VanListFile) + L": " + file + L"\r" +
                                       ctx.os.system.SystemMessage(ctx.os.system.LastError()));
     }
     ctx.Log(L"파일 씀: " + file + L" (" + std::to_wstring(names.size()) + L"개 항목)");

@@ -11,6 +11,14 @@ inline constexpr const wchar_t* ProductDisplayName = L"도바니 전문점";
 inline constexpr const wchar_t* SetupCaptionFormat = L"DovaniPOS %s Setup";
 inline constexpr const wchar_t* SetupPackageFormat = L"%sSetup.exe";
 inline constexpr const wchar_t* ProductRegistryKey = L"SOFTWARE\\DovaniPOS\\DovaniShop";
+inline constexpr const wchar_t* RunOnceRegistryKey =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+inline constexpr const wchar_t* UninstallRegistryParent =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr const wchar_t* UninstallRegistryKey =
+    L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\DovaniShop";
+// Where the payment module lists the files it put in the system folder, for their removal.
+inline constexpr const wchar_t* VanListFile = L"VANList.ini";
 inline constexpr const wchar_t* DatabaseName = L"DovaniShop";
 inline constexpr const wchar_t* CommonPackagePath = L"/FTP/Update/Common/Setup/";
 inline constexpr const wchar_t* ProductPackagePathFormat = L"/FTP/Update/%s/Setup/";
